@@ -1,0 +1,32 @@
+// Game end: result lines, draw claims by rule, the mate test after every
+// move and the replay of game moves.
+#pragma once
+
+#include <cstdint>
+
+struct Position;
+using Move = std::uint32_t;
+
+// Result codes of printResult.
+enum ResultCode : int {
+    WhiteMates = 1,
+    BlackMates = 2,
+    WhiteResigns = 3,
+    BlackResigns = 4,
+    DrawByRule = 7,
+};
+
+// Prints the result line of the code.
+void printResult(int code);
+
+// True when the position is a threefold repetition or the fifty-move rule
+// holds in its history.
+bool drawByRule(const Position& position);
+
+// Applied to the game position after a move was made on it: a checkmate
+// ends the game with its result line (not in force or analysis mode).
+void mateTest();
+
+// Plays a game move on position (the game position) without printing it:
+// 0 when it was legal and made, -1 otherwise.
+int playGameMove(Position& position, Move move);

@@ -1,0 +1,6 @@
+// The start-up settings file: engine commands, one per line.
+#pragma once
+
+// Executes every line of the named file as a command; a missing file is not
+// an error.
+void loadSettingsFile(const char* name);

@@ -1,0 +1,7 @@
+// The "speedtest" mode: times searches along a stored game, or make/unmake
+// and move generation over it.
+#pragma once
+
+// argv as given to the program ("tarnwick", "speedtest", file[, depth]).
+// Ends the program through "quit".
+[[noreturn]] void runSpeedTest(int argc, char* argv[]);

@@ -1,0 +1,20 @@
+// Engine clock and sleeping: the millisecond time base every timestamp of the
+// engine uses, and the short sleep of the main loop.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since the program started, from a monotonic clock, truncated
+// to 32 bits. The first call (made at start-up) fixes the origin.
+std::int32_t nowMs();
+
+// Seconds of the wall clock, for seeding the random generator.
+std::int64_t wallClockSeconds();
+
+// Suspends the calling thread for the given number of milliseconds.
+void sleepMs(int milliseconds);
+
+// The main loop's pause between two looks at the input.
+inline void sleepTenMs() {
+    sleepMs(10);
+}

@@ -1,0 +1,36 @@
+// Static evaluation: material, piece-square score, pawn structure, centre
+// control and king safety, added up from white's point of view and returned
+// for the side to move.
+#include "eval/evaluate.h"
+
+#include "eval/centre_control.h"
+#include "eval/king_safety.h"
+#include "eval/pawn_structure.h"
+#include "position/position.h"
+
+namespace {
+
+// A king's safety is weighed by the material the opponent still has: 12 with
+// a full army after a new game, 2 just above the 1600 below which the term is
+// not computed at all.
+inline int32_t kingSafetyWeight(int32_t opponentMaterial) {
+    return (opponentMaterial - 1200) / 200;
+}
+
+}  // namespace
+
+int32_t evaluate(const Position& position) {
+    const int32_t whiteMaterial = position.material[White];
+    const int32_t blackMaterial = position.material[Black];
+    const int32_t whiteCentre = centreControl(position, White);
+    const int32_t blackCentre = centreControl(position, Black);
+
+    const int32_t whiteKing = whiteKingSafety(position, blackCentre);
+    const int32_t blackKing = blackKingSafety(position, whiteCentre);
+
+    const int32_t total = (whiteMaterial - blackMaterial) + position.pstScore +
+                          pawnStructure(position) + 2 * (whiteCentre - blackCentre) +
+                          kingSafetyWeight(blackMaterial) * whiteKing +
+                          kingSafetyWeight(whiteMaterial) * blackKing;
+    return position.sideToMove == White ? total : -total;
+}

@@ -1,0 +1,83 @@
+// Pawn structure: passed pawns and weak pawns of both sides, judged by the
+// pawn masks and the attack counts on each pawn's square and the square in
+// front of it.
+#include "eval/pawn_structure.h"
+
+#include "position/attack_tables.h"
+#include "position/position.h"
+
+namespace {
+
+inline bool onCentreFile(Square s) {
+    const int32_t file = fileOf(s);
+    return file == 3 || file == 4;
+}
+
+}  // namespace
+
+int32_t pawnStructure(const Position& position) {
+    const SquareSet whitePawns = position.byType[Pawn] & position.byColour[White];
+    const SquareSet blackPawns = position.byType[Pawn] & position.byColour[Black];
+    const int16_t* whiteAttacks = position.attackCount[White];
+    const int16_t* blackAttacks = position.attackCount[Black];
+    const int32_t* board = position.board;
+    int32_t score = 0;
+
+    for (SquareSet pawns = whitePawns; pawns != 0;) {
+        const Square s = popLowestSquare(pawns);
+        const int32_t rank = rankOf(s);
+        const Square front = s + 1;
+        if ((whitePassedMask[s] & blackPawns) == 0) {
+            score += 8 * rank;
+            if ((whiteSupportMask[s] & whitePawns) != 0) score += 4 * rank;
+            // Free path: the pawn's own square and the one in front are not
+            // outnumbered and the square in front is empty. A pawn on the
+            // last rank has no square in front (s + 1 would be the next
+            // file's first rank, or past the board for h8), so it gets no
+            // bonus.
+            if (rank != 0 && rank != 7 && whiteAttacks[s] >= blackAttacks[s] &&
+                whiteAttacks[front] >= blackAttacks[front] && board[front] == Empty) {
+                score += 4 * (8 - rank);
+            }
+        } else if ((whiteSupportMask[s] & whitePawns) == 0) {
+            // Not passed and unsupported. A pawn on the last rank is always
+            // passed (its passed mask is empty), so s + 1 is on the board here.
+            const bool stopped = board[front] != Empty || blackAttacks[front] > whiteAttacks[front];
+            if (stopped && (whiteRearMask[s] & whitePawns) == 0) {
+                const bool attacked = blackAttacks[s] > 0 && blackAttacks[s] >= whiteAttacks[s];
+                score -= attacked ? 20 : 12;
+                if (onCentreFile(s)) score -= 8;
+            } else {
+                score -= 4;
+            }
+        }
+    }
+
+    for (SquareSet pawns = blackPawns; pawns != 0;) {
+        const Square s = popLowestSquare(pawns);
+        const int32_t rank = rankOf(s);
+        const int32_t relativeRank = 7 - rank;
+        const Square front = s - 1;
+        if ((blackPassedMask[s] & whitePawns) == 0) {
+            score -= 8 * relativeRank;
+            if ((blackSupportMask[s] & blackPawns) != 0) score -= 4 * relativeRank;
+            // Mirror of white's free path; a black pawn on the first rank has
+            // no square in front (s - 1 would be the previous file's eighth
+            // rank, or before the board for a1).
+            if (rank != 7 && rank != 0 && blackAttacks[s] >= whiteAttacks[s] &&
+                blackAttacks[front] >= whiteAttacks[front] && board[front] == Empty) {
+                score -= 4 * (8 - relativeRank);
+            }
+        } else if ((blackSupportMask[s] & blackPawns) == 0) {
+            const bool stopped = board[front] != Empty || whiteAttacks[front] > blackAttacks[front];
+            if (stopped && (blackRearMask[s] & blackPawns) == 0) {
+                const bool attacked = whiteAttacks[s] > 0 && whiteAttacks[s] >= blackAttacks[s];
+                score += attacked ? 20 : 12;
+                if (onCentreFile(s)) score += 8;
+            } else {
+                score += 4;
+            }
+        }
+    }
+    return score;
+}

@@ -1,0 +1,115 @@
+// Attack tables built once at start-up and the look-ups over them: step
+// tables, slider tables indexed by one byte of a rotated occupancy set,
+// between/beyond/line tables and the pawn-structure masks.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+#include "position/types.h"
+
+// Bit of each square in the a1-h8 and a8-h1 diagonal packings, and the first
+// bit of each square's diagonal in each packing.
+extern const int32_t diagAIndex[64];
+extern const int32_t diagBIndex[64];
+extern const int32_t diagAStart[64];
+extern const int32_t diagBStart[64];
+
+extern SquareSet bit[64];
+extern SquareSet kingAttack[64];
+extern SquareSet knightAttack[64];
+extern SquareSet orthogonalStep[64];
+extern SquareSet diagonalStep[64];
+extern SquareSet pawnAttack[2][64];
+extern SquareSet fileAttack[64][256];
+extern SquareSet rankAttack[64][256];
+extern SquareSet diagAAttack[64][256];
+extern SquareSet diagBAttack[64][256];
+extern SquareSet between[64][64];
+extern int32_t lineType[64][64];
+extern SquareSet beyond[64][64];
+extern SquareSet whitePassedMask[64];
+extern SquareSet blackPassedMask[64];
+extern SquareSet whiteSupportMask[64];
+extern SquareSet blackSupportMask[64];
+extern SquareSet whiteRearMask[64];
+extern SquareSet blackRearMask[64];
+
+// Fills every table above. Called once at program start.
+void buildAttackTables();
+
+// The 8-bit window of an occupancy set starting at bit start, taken from the
+// 32-bit half that holds it so that every shift stays below 32.
+inline uint32_t occupancyWindow(SquareSet occupancy, int32_t start) {
+    uint32_t half =
+        start < 32 ? static_cast<uint32_t>(occupancy) : static_cast<uint32_t>(occupancy >> 32);
+    return (half >> (start & 31)) & 0xFF;
+}
+
+inline SquareSet fileAttacks(const Position& position, Square s) {
+    return fileAttack[s][occupancyWindow(position.byColour[0] | position.byColour[1], s & ~7)];
+}
+inline SquareSet rankAttacks(const Position& position, Square s) {
+    return rankAttack[s][occupancyWindow(position.occupiedRot90, (s & 7) * 8)];
+}
+inline SquareSet diagAAttacks(const Position& position, Square s) {
+    return diagAAttack[s][occupancyWindow(position.occupiedDiagA, diagAStart[s])];
+}
+inline SquareSet diagBAttacks(const Position& position, Square s) {
+    return diagBAttack[s][occupancyWindow(position.occupiedDiagB, diagBStart[s])];
+}
+inline SquareSet bishopAttacks(const Position& position, Square s) {
+    return diagAAttacks(position, s) | diagBAttacks(position, s);
+}
+inline SquareSet rookAttacks(const Position& position, Square s) {
+    return fileAttacks(position, s) | rankAttacks(position, s);
+}
+
+// Attack set of a piece of the given kind and colour standing on s.
+inline SquareSet pieceAttacks(const Position& position, PieceType kind, Colour colour, Square s) {
+    switch (kind) {
+        case Pawn:
+            return pawnAttack[colour][s];
+        case Knight:
+            return knightAttack[s];
+        case King:
+            return kingAttack[s];
+        case Bishop:
+            return bishopAttacks(position, s);
+        case Rook:
+            return rookAttacks(position, s);
+        case Queen:
+            return bishopAttacks(position, s) | rookAttacks(position, s);
+        default:
+            return 0;
+    }
+}
+
+// All pieces of both colours, kings excepted, that attack s.
+inline SquareSet attackersOf(const Position& position, Square s) {
+    const SquareSet* byType = position.byType;
+    return (knightAttack[s] & byType[Knight]) |
+           (pawnAttack[White][s] & byType[Pawn] & position.byColour[Black]) |
+           (pawnAttack[Black][s] & byType[Pawn] & position.byColour[White]) |
+           (bishopAttacks(position, s) & (byType[Bishop] | byType[Queen])) |
+           (rookAttacks(position, s) & (byType[Rook] | byType[Queen]));
+}
+
+// Union of the squares past s that the sliders of the colour attacking s
+// would reach along their lines. s must be empty in the occupancy sets.
+inline SquareSet raysThrough(const Position& position, Colour colour, Square s) {
+    const SquareSet own = position.byColour[colour];
+    const SquareSet queens = position.byType[Queen];
+    SquareSet rays = 0;
+    SquareSet straight = rookAttacks(position, s) & own & (position.byType[Rook] | queens);
+    while (straight) {
+        Square q = popLowestSquare(straight);
+        rays |= rookAttacks(position, q) & beyond[q][s];
+    }
+    SquareSet diagonal = bishopAttacks(position, s) & own & (position.byType[Bishop] | queens);
+    while (diagonal) {
+        Square q = popLowestSquare(diagonal);
+        rays |= bishopAttacks(position, q) & beyond[q][s];
+    }
+    return rays;
+}

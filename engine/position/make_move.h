@@ -1,0 +1,25 @@
+// Making and unmaking moves. makeMove updates everything incrementally
+// (board, sets, material, pstScore, attack counts, key); unmakeMove restores
+// the board and sets incrementally and the rest from the undo record.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+#include "position/types.h"
+
+// Plays the move for the side to move without a legality test (the move must
+// be pseudo-legal). Returns 0, or -1 without touching the position when the
+// history has no free slot left (ply == HistoryCapacity); a refused move must
+// not be unmade.
+int32_t makeMove(Position& position, Move move);
+// Takes back the move at ply - 1.
+void unmakeMove(Position& position);
+// Passes the turn (search only). Returns 0, or -1 like makeMove when the
+// history is full.
+int32_t makeNullMove(Position& position);
+void unmakeNullMove(Position& position);
+// Sets pstScore from scratch at the current phase.
+void recomputePstScore(Position& position);
+// The from-scratch piece-square sum behind recomputePstScore (white minus black).
+int32_t pstScoreFromScratch(const Position& position);

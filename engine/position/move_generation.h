@@ -1,0 +1,38 @@
+// Move generators of the side to move: captures with promotions, quiet
+// moves, and for a side in check evasion captures and evasion non-captures;
+// the fully legal move list built from them. Each generator writes from the
+// slot it is given, ORs EndOfList into the slot after its last move and
+// returns the number of moves. No generator checks the list's capacity.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+#include "position/types.h"
+
+// Pawn moves of the side to move onto targetMask with the given promotion kind
+// (0 for none): single steps, double steps, captures towards the a-file, then
+// towards the h-file, each group by ascending to-square. No en passant.
+int32_t generatePawnMoves(const Position& position, MoveList list, SquareSet targetMask,
+                          PieceType promotionKind);
+
+// Pseudo-legal captures and promotions (not in check).
+int32_t generateCaptures(const Position& position, MoveList list);
+// Pseudo-legal non-captures without promotions, including castling; only
+// when the side to move is not in check.
+int32_t generateQuiets(const Position& position, MoveList list);
+// Captures for a side in check. The position is changed only temporarily (a
+// piece lifted for a pin test) and restored exactly before returning.
+int32_t generateEvasionCaptures(Position& position, MoveList list);
+// Non-captures for a side in check: interpositions (not pin-tested) and king
+// steps.
+int32_t generateEvasionQuiets(Position& position, MoveList list);
+
+// The fully legal moves into a list of at least MoveListSlots slots:
+// captures and promotions by descending exchange value, then the quiet moves
+// in generation order. Writes bestCaptureGain[ply] through the exchange
+// sorter; no end marker is written after the kept moves.
+int32_t legalMoves(Position& position, MoveList list);
+// True when the move is among legalMoves; false at once for a value with
+// the EndOfList bit.
+bool isLegalMove(Position& position, Move move);

@@ -1,0 +1,88 @@
+// The position record: board, colour and kind sets, rotated occupancy sets,
+// king squares, attack counts, castling and en-passant state, the game and
+// search history, the hash key, material and the incremental piece-square
+// score. Exactly two instances exist: gamePosition and searchPosition.
+#pragma once
+
+#include <cstdint>
+
+#include "eval/piece_square_tables.h"
+#include "position/types.h"
+
+// Plies the history arrays hold, game and search together.
+constexpr int32_t HistoryCapacity = 800;
+// Plies kept free for the search when the game refuses further moves: the
+// search never goes deeper than this below the game position.
+constexpr int32_t SearchPlyReserve = 128;
+
+// State saved by makeMove so that unmakeMove can restore it.
+struct UndoRecord {
+    int32_t pstScore;
+    int16_t attackCount[2][64];
+    int32_t captured;  // kind that stood on the to-square, 0 for none
+    uint8_t castleRights[4];
+    int32_t epSquare;
+    HashKey hashKey;
+};
+
+struct Position {
+    int32_t board[64];  // PieceType on each square, 0 when empty
+    SquareSet byColour[2];
+    SquareSet occupiedRot90;  // square s at bit transposeSquare(s)
+    SquareSet occupiedDiagA;  // square s at bit diagAIndex[s]
+    SquareSet occupiedDiagB;  // square s at bit diagBIndex[s]
+    SquareSet byType[7];      // entry 0 unused
+    int32_t kingSquare[2];
+    int16_t attackCount[2][64];              // pieces of colour c attacking square s
+    SquareSet fromAttacks[HistoryCapacity];  // per ply: moved piece's attacks from its from-square
+    SquareSet gainedAttacks[HistoryCapacity];  // per ply: attacks the moved piece gained
+    int32_t computerSide;
+    int32_t sideToMove;
+    // [0] white queenside, [1] white kingside, [2] black queenside, [3] black kingside
+    uint8_t castleRights[4];
+    int32_t epSquare;
+    Move movesPlayed[HistoryCapacity];
+    UndoRecord undo[HistoryCapacity];
+    int32_t inCheck[HistoryCapacity];          // owned by the search
+    int32_t bestCaptureGain[HistoryCapacity];  // written by the exchange sorter
+    int32_t ply;                               // next free history slot; 1 in a new game
+    int32_t ttAge;
+    HashKey hashKey;
+    int32_t material[2];
+    int32_t pstScore;  // white's piece-square sum minus black's
+};
+
+extern Position gamePosition;
+extern Position searchPosition;
+
+// Changes the side to move; a real change also clears the en-passant square.
+inline void setSideToMove(Position& position, Colour colour) {
+    if (colour != position.sideToMove) {
+        position.epSquare = NoSquare;
+        position.sideToMove = colour;
+    }
+}
+inline Colour getComputerSide(const Position& position) {
+    return position.computerSide;
+}
+inline void setComputerSide(Position& position, Colour colour) {
+    position.computerSide = colour;
+}
+
+// True when the side to move's king is attacked.
+inline bool sideToMoveInCheck(const Position& position) {
+    Colour stm = position.sideToMove;
+    return position.attackCount[1 - stm][position.kingSquare[stm]] != 0;
+}
+
+// True when the game may take no further move: the remaining history must
+// stay free for the search. Game-level callers (move input, the engine's own
+// move, book replay) check this before making a move on gamePosition.
+inline bool historyFull(const Position& position) {
+    return position.ply >= HistoryCapacity - SearchPlyReserve;
+}
+
+// Game phase 0..7 from the material counters, as the piece-square tables use it.
+inline int32_t gamePhase(const Position& position) {
+    return phaseOfMaterial(position.material[0] + position.material[1]);
+}

@@ -1,0 +1,78 @@
+// Transposition table: search results by position (a score bound, the depth
+// searched and the best move), one table for each side to move because the
+// hash key has no side-to-move component. Each bucket is two neighbouring
+// 16-byte entries; the first holds the most recent result.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+#include "position/types.h"
+
+enum TTBound : uint8_t {
+    Exact = 0,
+    LowerBound = 1,  // the score is at least the stored one
+    UpperBound = 2,  // the score is at most the stored one
+};
+
+// One 16-byte entry. The key is the upper 48 bits of the position's hash
+// key, kept in the low 48 bits of keyWord; the other 16 bits of that word are
+// not used and are never changed by a store. An entry is empty when its key
+// and age are 0.
+struct TTEntry {
+    uint64_t keyWord;
+    uint8_t boundAndAge;  // bound in the low 4 bits, age (0..7) in the high 4
+    uint8_t depth;        // remaining depth in quarter plies
+    int16_t score;        // mate scores adjusted by ply when stored
+    Move move;            // best move, or a value with the EndOfList bit
+
+    uint64_t key() const { return keyWord & 0xFFFFFFFFFFFFull; }
+    TTBound bound() const { return static_cast<TTBound>(boundAndAge & 0x0F); }
+    int32_t age() const { return boundAndAge >> 4; }
+};
+static_assert(sizeof(TTEntry) == 16, "a table entry is 16 bytes");
+
+// Smallest table size accepted, in bytes (both tables together).
+constexpr uint32_t MinimumTableBytes = 16777216;
+
+// ttTable[colour] has ttSize entries; a position's bucket starts at
+// hashKey & ttMask (always even). Both absent (null) after a failed
+// allocation, with ttMask 0.
+extern TTEntry* ttTable[2];
+extern uint32_t ttSize;
+extern uint32_t ttMask;
+
+// Replaces both tables by tables of bytes in all (the largest power of two
+// of entries that fits), printing the result. 0 on success, -1 on failure
+// (size below 16 MiB, or not enough memory; the tables are then absent).
+// While a search is running the change is deferred to the end of that
+// search (see transposition_table.cpp); the size check and its message
+// happen at once.
+int32_t ttAllocate(uint32_t bytes);
+
+// Empties every entry of both tables.
+void ttClear();
+
+// The entry of the position in its side's table, or null. A found entry
+// takes the position's ttAge.
+TTEntry* ttProbe(const Position& position);
+
+// Stores a search result for the position (depth already at least 0). The
+// bound follows from score against alpha and beta; mate scores are stored
+// relative to the node (adjusted by ply).
+void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
+             int32_t beta, int32_t ply);
+
+// A score read from an entry, mate scores made relative to the root again.
+inline int32_t ttScoreAtPly(const TTEntry& entry, int32_t ply) {
+    int32_t score = entry.score;
+    if (score >= 20000) return score - ply;
+    if (score <= -20000) return score + ply;
+    return score;
+}
+
+// Marks the span of a search (think or ponder): a "hash" received meanwhile
+// is recorded and only carried out by ttEndSearch, so the running search
+// never loses the table under it.
+void ttBeginSearch();
+void ttEndSearch();

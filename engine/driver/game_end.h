@@ -2,10 +2,8 @@
 // move and the replay of game moves.
 #pragma once
 
-#include <cstdint>
-
-struct Position;
-using Move = std::uint32_t;
+#include "position/position.h"
+#include "position/types.h"
 
 // Result codes of printResult.
 enum ResultCode : int {

@@ -10,5 +10,10 @@ void startInputThread();
 // least one line was executed, else 0.
 int pollInput();
 
+// Whether the end of standard input makes the engine quit once every line
+// received before it has been executed (the default). The speed test turns
+// it off: it runs to its end whatever its input does.
+void setQuitAtEndOfInput(bool enabled);
+
 // Shuts the reader down before the program ends ("quit").
 void stopInputThread();

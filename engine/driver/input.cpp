@@ -1,0 +1,158 @@
+// Input dispatch: the reader thread stores the bytes of standard input in a
+// ring of NUL-terminated lines; pollInput, on the play thread, takes complete
+// lines out and executes them.
+//
+// The ring holds 64 KiB and the reader waits while it is full, so input that
+// arrives faster than it is executed (a burst of commands during a search) is
+// never overwritten or cut. A line of more than 511 characters is delivered
+// in pieces of 511 characters, each executed as a command, the same way the
+// settings file treats its long lines. When standard input ends, the last
+// unterminated line is delivered and, once every line has been executed, the
+// engine quits: with no interface left nothing could ever reach it again.
+#include "driver/input.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "driver/commands.h"
+#include "driver/engine_state.h"
+#include "platform/clock.h"
+#include "platform/console_input.h"
+
+namespace {
+
+constexpr int ringSize = 65536;  // a power of two
+constexpr int lineBufferSize = maxCommandLength + 1;
+
+struct InputRing {
+    char bytes[ringSize];
+    unsigned writePosition = 0;  // free-running; index = position % ringSize
+    unsigned readPosition = 0;
+    int lineInProgress = 0;  // characters stored of the current line
+};
+
+InputRing ring;
+std::mutex ringLock;
+std::condition_variable ringSpaceFreed;
+bool readerStarted = false;
+// Set by the reader, after its last line is counted, when its input ended.
+// Atomic so that the poll can test it without taking the lock.
+std::atomic<bool> inputEnded{false};
+bool quitAtEndOfInput = true;
+
+unsigned usedBytes() {
+    return ring.writePosition - ring.readPosition;
+}
+
+// Stores one byte; waits while the ring is full. Called with the lock held.
+// Returns false when the reader is shutting down.
+bool storeByte(std::unique_lock<std::mutex>& guard, char byte) {
+    ringSpaceFreed.wait(
+        guard, [] { return usedBytes() < ringSize || engineState.pendingLines.load() == -1; });
+    if (engineState.pendingLines.load() == -1) return false;
+    ring.bytes[ring.writePosition % ringSize] = byte;
+    ++ring.writePosition;
+    return true;
+}
+
+// Closes the line in progress. Called with the lock held.
+bool endLine(std::unique_lock<std::mutex>& guard) {
+    if (!storeByte(guard, '\0')) return false;
+    ring.lineInProgress = 0;
+    engineState.pendingLines.fetch_add(1);
+    return true;
+}
+
+void receiveBytes(const char* bytes, int count) {
+    std::unique_lock<std::mutex> guard(ringLock);
+    for (int i = 0; i < count; ++i) {
+        const char byte = bytes[i];
+        if (byte == '\n') {
+            if (!endLine(guard)) return;
+            continue;
+        }
+        if (ring.lineInProgress == maxCommandLength && !endLine(guard)) return;
+        if (!storeByte(guard, byte)) return;
+        ++ring.lineInProgress;
+    }
+}
+
+void receiveEnd() {
+    std::unique_lock<std::mutex> guard(ringLock);
+    if (ring.lineInProgress > 0 && !endLine(guard)) return;
+    inputEnded.store(true);
+}
+
+// Copies the oldest complete line out of the ring into line.
+void takeLine(char* line) {
+    std::lock_guard<std::mutex> guard(ringLock);
+    int length = 0;
+    for (;;) {
+        const char byte = ring.bytes[ring.readPosition % ringSize];
+        ++ring.readPosition;
+        line[length++] = byte;
+        if (byte == '\0') break;
+    }
+    engineState.pendingLines.fetch_sub(1);
+    ringSpaceFreed.notify_one();
+}
+
+}  // namespace
+
+void startInputThread() {
+    {
+        std::lock_guard<std::mutex> guard(ringLock);
+        ring.writePosition = ring.readPosition = 0;
+        ring.lineInProgress = 0;
+        inputEnded.store(false);
+        engineState.pendingLines.store(0);
+    }
+    readerStarted = true;
+    // Without a reader no input can ever arrive: the same as an ended input.
+    if (!startConsoleReader(receiveBytes, receiveEnd)) receiveEnd();
+}
+
+int pollInput() {
+    if (engineState.timeAllotted <= nowMs() - engineState.lastMoveTime) engineState.stopSearch = 1;
+    if (!readerStarted) startInputThread();
+
+    int executed = 0;
+    while (engineState.pendingLines.load() > 0) {
+        char line[lineBufferSize];
+        takeLine(line);
+        executeCommand(line);
+        executed = 1;
+    }
+
+    if (engineState.pendingPing != 0) {
+        std::printf("pong %d\n", engineState.pendingPing);
+        std::fflush(stdout);
+        engineState.pendingPing = 0;
+    }
+
+    if (quitAtEndOfInput && inputEnded.load() && engineState.pendingLines.load() == 0) {
+        // The first "quit" only leaves analysis when analysing; the second
+        // always ends the program.
+        executeCommand("quit");
+        executeCommand("quit");
+    }
+    return executed;
+}
+
+void setQuitAtEndOfInput(bool enabled) {
+    quitAtEndOfInput = enabled;
+}
+
+void stopInputThread() {
+    if (!readerStarted) return;
+    {
+        std::lock_guard<std::mutex> guard(ringLock);
+        engineState.pendingLines.store(-1);
+    }
+    ringSpaceFreed.notify_all();
+    stopConsoleReader(1000);
+    readerStarted = false;
+}

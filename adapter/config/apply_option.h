@@ -1,0 +1,11 @@
+// applyOption: the setting handler for a whole "setoption" line, used by
+// the UCI front end and by the [OPTIONS] section of the configuration file.
+#pragma once
+
+#include <string>
+
+void applyOption(const std::string& line);
+
+// Decoding of values as applyOption does it (exposed for the option list
+// and for tests). Boolean: first character upper-cased is "T".
+bool decodeBoolean(const std::string& value);

@@ -1,0 +1,81 @@
+// Reading the configuration file: sections, keys and values.
+#include "config/config_file.h"
+
+#include "config/adapter_config.h"
+#include "config/apply_option.h"
+#include "config/text_words.h"
+#include "logging/text_file.h"
+#include "options/extra_options.h"
+#include "options/visible_list.h"
+
+namespace {
+
+enum class Section { None, Engine, Options, Extras };
+
+}  // namespace
+
+bool readConfigFile(const std::string& fileName) {
+    TextFile file;
+    if (!file.open(fileName, TextFile::Access::Read, false)) return false;
+    Section section = Section::None;
+    std::string raw;
+    while (file.readLine(raw)) {
+        std::string line = trimWhiteSpace(raw);
+        if (line.empty() || line[0] == ';') continue;
+        if (equalsIgnoringCase(line, "[ENGINE]")) {
+            section = Section::Engine;
+            continue;
+        }
+        if (equalsIgnoringCase(line, "[OPTIONS]")) {
+            section = Section::Options;
+            continue;
+        }
+        if (equalsIgnoringCase(line, "[EXTRAS]")) {
+            section = Section::Extras;
+            continue;
+        }
+        if (section == Section::None) continue;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = trimWhiteSpace(line.substr(0, equals));
+        std::string value = trimWhiteSpace(line.substr(equals + 1));
+        switch (section) {
+            case Section::Engine:
+                if (equalsIgnoringCase(key, "Name")) {
+                    adapterConfig.name = value;
+                } else if (equalsIgnoringCase(key, "Author")) {
+                    adapterConfig.author = value;
+                } else if (equalsIgnoringCase(key, "Visible")) {
+                    addVisibleNames(value);
+                }
+                break;
+            case Section::Options:
+                if (key == "Visible") {
+                    addVisibleNames(value);
+                } else {
+                    applyOption("setoption name " + key + " value " + value);
+                }
+                break;
+            case Section::Extras:
+                defineExtraOption(key, value);
+                break;
+            case Section::None:
+                break;
+        }
+    }
+    file.close();
+    return true;
+}
+
+std::string readChosenConfigFile(const std::vector<std::string>& arguments) {
+    std::string joined;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) joined += ' ';
+        joined += arguments[i];
+    }
+    std::string name = trimWhiteSpace(joined);
+    if (!name.empty() && readConfigFile(name)) return name;
+    // Without a readable file every setting keeps its default.
+    readConfigFile(kDefaultConfigFile);
+    return kDefaultConfigFile;
+}

@@ -1,0 +1,12 @@
+// The engine's declared features and their initial values.
+#include "process/engine_features.h"
+
+EngineFeatures engineFeatures;
+
+void EngineFeatures::reset() {
+    san = false;
+    usermove = false;
+    colors = true;
+    time = true;
+    waitingForDone = false;
+}

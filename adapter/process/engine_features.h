@@ -1,0 +1,16 @@
+// EngineFeatures: what the engine declared with its "feature" lines.
+#pragma once
+
+#include <atomic>
+
+struct EngineFeatures {
+    std::atomic<bool> san{false};             // moves go to the engine in algebraic notation
+    std::atomic<bool> usermove{false};        // moves are prefixed with "usermove "
+    std::atomic<bool> colors{true};           // the engine expects "white" and "black"
+    std::atomic<bool> time{true};             // the engine accepts "time" and "otim"
+    std::atomic<bool> waitingForDone{false};  // "done=0" seen, "done=1" not yet
+
+    void reset();
+};
+
+extern EngineFeatures engineFeatures;

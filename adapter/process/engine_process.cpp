@@ -1,0 +1,103 @@
+// The engine child process: creation on pipes, priorities, the end.
+#include "process/engine_process.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "logging/log.h"
+#include "platform/child_spawn.h"
+#include "platform/command_line.h"
+#include "platform/priority.h"
+
+EngineProcess engineProcess;
+std::mutex engineWriteLock;
+std::atomic<bool> priorityFollow{true};
+
+namespace {
+
+void reportRefusedPriority() {
+    // Raising a priority needs a privilege the adapter may lack; the engine
+    // then keeps its current priority and the adapter goes on.
+    logLine("Priority change refused by the system", "S-");
+}
+
+}  // namespace
+
+int EngineProcess::create(const std::string& commandLine) {
+    ProgramLaunch launch = locateProgram(commandLine);
+    if (launch.arguments.empty()) return 0;
+    uint32_t priority = priorityClass.load();
+    SpawnedChild child =
+        spawnChild(launch.arguments, launch.workingDirectory, niceForClass(priority));
+    if (child.pid == 0) return 0;
+    {
+        std::lock_guard<std::mutex> lock(engineWriteLock);
+        inputWrite = child.inputWrite;
+    }
+    outputRead = child.outputRead;
+    processId = child.pid;
+    int thread = threadPriority.load();
+    if (thread != 0 && !setProcessMainThreadPriority(child.pid, priority, thread))
+        reportRefusedPriority();
+    return child.pid;
+}
+
+void EngineProcess::stop(bool hard) {
+    int pid = processId.load();
+    if (pid != 0 && hard) {
+        if (!waitChildExit(pid, 5000)) killChild(pid);
+    }
+    {
+        // Our end of the engine's input goes in every case: a descriptor of
+        // a forgotten process would only leak.
+        std::lock_guard<std::mutex> lock(engineWriteLock);
+        if (inputWrite >= 0) close(inputWrite);
+        inputWrite = -1;
+    }
+    // The output end normally belongs to the engine reader, which closes
+    // it when it ends; one never handed over is closed here.
+    if (outputRead >= 0) close(outputRead);
+    outputRead = -1;
+    processId = 0;
+}
+
+void EngineProcess::setPriorityClass(uint32_t newClass) {
+    priorityClass = newClass;
+    int pid = processId.load();
+    if (pid == 0) return;
+    bool ok = setProcessPriorityClass(pid, newClass);
+    // The whole process moved to the class's value: the main thread's own
+    // offset is applied again on top of it.
+    int thread = threadPriority.load();
+    if (thread != 0) ok = setProcessMainThreadPriority(pid, newClass, thread) && ok;
+    if (!ok) reportRefusedPriority();
+}
+
+void EngineProcess::setThreadPriority(int newPriority) {
+    threadPriority = newPriority;
+    int pid = processId.load();
+    if (pid == 0) return;
+    if (!setProcessMainThreadPriority(pid, priorityClass.load(), newPriority))
+        reportRefusedPriority();
+}
+
+int EngineProcess::takeOutputRead() {
+    int fd = outputRead;
+    outputRead = -1;
+    return fd;
+}
+
+bool EngineProcess::writeInput(const std::string& bytes) {
+    if (inputWrite < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(inputWrite, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;  // the engine has gone; its reader ends on its own
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}

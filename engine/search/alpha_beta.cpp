@@ -1,0 +1,321 @@
+// The node search: one recursive procedure that handles full nodes (null
+// move, full-width move loop), shallow nodes (captures and checks with stand
+// pat) and quiescence nodes (winning captures with stand pat), with the
+// transposition table, the extensions and the no-threat reduction.
+#include "search/alpha_beta.h"
+
+#include <algorithm>
+
+#include "driver/engine_state.h"
+#include "driver/input.h"
+#include "eval/evaluate.h"
+#include "position/attack_tables.h"
+#include "position/make_move.h"
+#include "search/move_picker.h"
+#include "search/search.h"
+#include "search/transposition_table.h"
+
+int32_t pollCounter = 0;
+
+namespace {
+
+// Remaining depths in quarter plies that select the node type.
+constexpr int32_t OnePly = 4;
+constexpr int32_t ShallowDepthLimit = 12;   // 4..12: shallow node
+constexpr int32_t QuiescencePlyLimit = 48;  // beyond this ply every quiet node is a quiescence node
+constexpr int32_t PollInterval = 20001;
+
+inline bool irreversibleMove(const Position& position, int32_t index) {
+    return position.undo[index].captured != 0 || movingKind(position.movesPlayed[index]) == Pawn;
+}
+
+// The squares in front of the pawn that just moved are all empty and none is
+// attacked more often by the side to move than by the pawn's side.
+bool pawnPathIsFree(const Position& position, Square pawnSquare, Colour pawnSide) {
+    const int16_t* attackers = position.attackCount[opponentOf(pawnSide)];
+    const int16_t* defenders = position.attackCount[pawnSide];
+    int32_t step = pawnSide == White ? 1 : -1;
+    Square last = pawnSide == White ? (pawnSquare | 7) : (pawnSquare & ~7);
+    for (Square s = pawnSquare; s != last;) {
+        s += step;
+        if (position.board[s] != Empty || attackers[s] > defenders[s]) return false;
+    }
+    return true;
+}
+
+// The no-threat reduction test: true when the opponent's last move m was
+// quiet, threatened nothing of ours and answered no threat of ours, so the
+// node may be searched half a ply shallower.
+bool lastMoveWasHarmless(const Position& position, Colour us, Colour them, int32_t k, Move m) {
+    if (position.undo[k - 1].captured != 0 || movePromotion(m) == Queen || m == NullMove) {
+        return false;
+    }
+    const Square to = moveTo(m);
+    const Square from = moveFrom(m);
+    const int16_t* ours = position.attackCount[us];
+    const int16_t* theirs = position.attackCount[them];
+    const PieceType onTo = position.board[to];
+
+    // Threats to our pieces, unless we can simply win the moved piece.
+    if (!(ours[to] > theirs[to] || (onTo == Queen && ours[to] > 0))) {
+        const int32_t gain = position.bestCaptureGain[k - 1];
+        SquareSet threatened = position.gainedAttacks[k - 1] & position.byColour[us];
+        while (threatened) {
+            Square s = popLowestSquare(threatened);
+            int32_t value = pieceValue[position.board[s]];
+            if (ours[s] == 0 && theirs[s] == 1 && value > gain + 20) return false;
+            if (value > pieceValue[onTo] + gain + 20) return false;
+        }
+    }
+    // Escape: the piece left a square our last move had newly attacked for
+    // one that is no worse for it.
+    if ((position.gainedAttacks[k - 2] & bit[from]) &&
+        ours[from] - theirs[from] >= ours[to] - theirs[to]) {
+        return false;
+    }
+    // Defence of a piece our last move newly attacked.
+    SquareSet defended =
+        position.gainedAttacks[k - 2] & position.gainedAttacks[k - 1] & position.byColour[them];
+    if (defended && ours[to] == 0) {
+        while (defended) {
+            Square s = popLowestSquare(defended);
+            if (ours[s] == 1 && theirs[s] == 1 &&
+                pieceValue[position.board[s]] + 20 < pieceValue[movingKind(m)]) {
+                return false;
+            }
+        }
+    }
+    // The piece went where our previously moved piece attacked from its
+    // origin, and stands there undefended.
+    if ((position.fromAttacks[k - 2] & bit[to]) && theirs[to] == 0) return false;
+    // Our previous move was a pawn move from the square m moved to.
+    const Move previous = position.movesPlayed[k - 2];
+    if (movingKind(previous) == Pawn && moveFrom(previous) == to) return false;
+    return true;
+}
+
+}  // namespace
+
+int32_t drawScore() {
+    return engineState.ratingDiff / 5;
+}
+
+bool isRepetitionOrFiftyMoves(const Position& position) {
+    const int32_t k = position.ply;
+    // A capture or pawn move among the last two plies resets the count: no
+    // earlier position can repeat and the fifty-move count starts again.
+    // (The walk below starts two plies back, so it has to be told.)
+    for (int32_t index = k - 1; index >= k - 2 && index >= 1; --index) {
+        if (irreversibleMove(position, index)) return false;
+    }
+    int32_t i = k - 2;
+    while (i > 1) {
+        int32_t previous = i - 1;
+        if (irreversibleMove(position, previous)) {
+            i = previous;
+            break;
+        }
+        int32_t sameSide = i - 2;
+        if (irreversibleMove(position, sameSide)) {
+            i = sameSide;
+            break;
+        }
+        if (position.undo[sameSide].hashKey == position.hashKey) return true;
+        i = sameSide;
+    }
+    return k - i > 100;
+}
+
+bool nullMoveAllowed(const Position& position, int32_t depth) {
+    if (position.movesPlayed[position.ply - 1] == NullMove) return false;
+    if (position.material[White] < 1536) return false;
+    if (position.material[Black] < 1536 && (countSquares(position.byColour[White]) < 6 ||
+                                            countSquares(position.byColour[Black]) < 6)) {
+        return false;
+    }
+    return depth <= 96;
+}
+
+int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
+    EngineState& state = engineState;
+    if (state.stopSearch) return 0;
+    Position& position = searchPosition;
+    const Colour us = position.sideToMove;
+    const Colour them = opponentOf(us);
+    if (position.attackCount[us][position.kingSquare[them]] != 0) return SearchInfinity;
+    if (++pollCounter > PollInterval) {
+        pollInput();
+        pollCounter = 0;
+    }
+    ++searchStats.nodeCount;
+
+    const int32_t k = position.ply;
+    const Move lastMove = position.movesPlayed[k - 1];
+    const int32_t windowAlpha = alpha;
+    const int32_t windowBeta = beta;
+    const int32_t storeDepth = std::max(depth, 0);
+    Move bestMove = EndOfList;
+    int32_t bestScore = -SearchInfinity;
+
+    if (isRepetitionOrFiftyMoves(position)) {
+        int32_t score = drawScore();
+        if (!state.stopSearch) ttStore(position, storeDepth, EndOfList, score, alpha, beta, ply);
+        return score;
+    }
+
+    Move hashMove = EndOfList;
+    const TTEntry* entry = ttProbe(position);
+    int32_t entryScore = 0;
+    if (entry != nullptr) {
+        entryScore = ttScoreAtPly(*entry, ply);
+        if (entry->depth < depth) {
+            hashMove = entry->move;
+        } else {
+            switch (entry->bound()) {
+                case Exact:
+                    return entryScore;
+                case LowerBound:
+                    if (entryScore >= beta) return entryScore;
+                    hashMove = entry->move;
+                    if (entryScore >= alpha) {
+                        alpha = entryScore;
+                        bestScore = entryScore;
+                        bestMove = entry->move;
+                    }
+                    break;
+                default:  // UpperBound
+                    if (entryScore <= alpha) return entryScore;
+                    beta = std::min(beta, entryScore);
+                    hashMove = entry->move;
+                    break;
+            }
+        }
+    }
+
+    int32_t ext = -OnePly;
+    const Square lastTo = moveTo(lastMove);
+    // Recapture extension.
+    if (position.undo[k - 1].captured != 0 && lastTo == moveTo(position.movesPlayed[k - 2])) {
+        if (position.attackCount[them][lastTo] == 0 ||
+            (position.inCheck[k - 1] != 0 && position.undo[k - 2].captured != 0)) {
+            ext = -2;
+        }
+    }
+    // Pawn-push extension: a pawn with a free path to promotion.
+    if (movingKind(lastMove) == Pawn && movePromotion(lastMove) == Empty &&
+        pawnPathIsFree(position, lastTo, them)) {
+        ext += rankOf(lastTo) == (them == White ? 6 : 1) ? 4 : 2;
+    }
+
+    MovePicker picker;
+    const bool inCheck = position.attackCount[them][position.kingSquare[us]] != 0;
+    if (inCheck) {
+        // Chains of check evasions are the only nodes that can go past the
+        // per-ply move lists and killer slots (every other node deeper than
+        // ply 48 is a quiescence node that stands pat at ply 64); such a
+        // node takes the static evaluation.
+        if (ply >= MaxSearchPly) return evaluate(position);
+        startPicker(picker, Evasions, hashMove, ply);
+        position.inCheck[k] = 1;
+        const int32_t evasions = picker.quietCount;
+        if (evasions == 0) return matedScore(ply);
+        if (evasions == 1) {
+            ext += 4;
+        } else if (evasions == 2) {
+            ext += 2;
+        }
+        if (ply < 2 * searchStats.iteration) ext += 3;
+    } else {
+        position.inCheck[k] = 0;
+        if (depth < 64 && ext == -OnePly && lastMoveWasHarmless(position, us, them, k, lastMove)) {
+            ext = -6;
+        }
+        if (depth < OnePly || ply > QuiescencePlyLimit) {
+            // Quiescence node: stand pat, then only captures that can lift
+            // the score to beta.
+            const int32_t eval = evaluate(position);
+            if (eval >= alpha) alpha = eval;
+            if (eval >= beta) return eval;
+            if (ply >= MaxSearchPly) return eval;
+            startPicker(picker, Quiescence, hashMove, ply, beta - eval - 50);
+            if (picker.captureCount == 0) return eval;
+            bestScore = eval;
+            bestMove = EndOfList;
+        } else if (depth <= ShallowDepthLimit) {
+            // Shallow node: stand pat, then good captures and checks.
+            const int32_t eval = evaluate(position);
+            if (eval >= alpha) alpha = eval;
+            if (eval >= beta) return eval;
+            startPicker(picker, Shallow, hashMove, ply);
+            bestScore = eval;
+            bestMove = EndOfList;
+        } else {
+            // Full node. Endgame tablebases are probed at this point when
+            // tables are registered; this build registers none, so the probe
+            // finds nothing and the node goes on with the null move.
+            if ((entry == nullptr || entry->depth < depth - 8 || entry->bound() == LowerBound ||
+                 entryScore >= beta) &&
+                ext <= -OnePly && nullMoveAllowed(position, depth)) {
+                makeNullMove(position);
+                int32_t score = -alphaBeta(-beta, -beta + 1, depth + ext - 12, ply + 1);
+                unmakeNullMove(position);
+                if (score >= beta) {
+                    if (!state.stopSearch) {
+                        ttStore(position, storeDepth, bestMove, score, windowAlpha, windowBeta,
+                                ply);
+                    }
+                    return score;
+                }
+                if (score <= -MateThreshold) ext += 2;
+            }
+            startPicker(picker, Full, hashMove, ply);
+        }
+    }
+
+    // Move loop: the first move with the full window, the rest with a null
+    // window once a move has raised alpha, re-searched when they land inside.
+    position.bestCaptureGain[k] = 0;
+    const int32_t childDepth = depth + ext;
+    bool havePrincipalMove = false;
+    Move move;
+    while (nextMove(picker, ply, move)) {
+        makeMove(position, move);
+        int32_t score;
+        if (!havePrincipalMove) {
+            score = -alphaBeta(-beta, -alpha, childDepth, ply + 1);
+        } else {
+            score = -alphaBeta(-alpha - 1, -alpha, childDepth, ply + 1);
+            if (score > alpha && score < beta) {
+                score = -alphaBeta(-beta, -alpha, childDepth, ply + 1);
+            } else if (score >= beta) {
+                unmakeMove(position);
+                bestScore = score;
+                bestMove = move;
+                break;
+            }
+        }
+        unmakeMove(position);
+        if (score > bestScore) {
+            bestScore = score;
+            bestMove = move;
+        }
+        if (bestScore > alpha) {
+            alpha = bestScore;
+            havePrincipalMove = true;
+        }
+        if (bestScore >= beta) break;
+    }
+
+    if (bestScore != -SearchInfinity) {
+        if (!state.stopSearch) {
+            ttStore(position, storeDepth, bestMove, bestScore, windowAlpha, windowBeta, ply);
+            // En-passant captures and promotions without capture land on an
+            // empty square and count as quiet here.
+            if (!isEndOfList(bestMove) && position.board[moveTo(bestMove)] == Empty) {
+                rememberGoodMove(bestMove, std::max(depth / 4, 0), ply);
+            }
+        }
+        return bestScore;
+    }
+    return inCheck ? matedScore(ply) : drawScore();
+}

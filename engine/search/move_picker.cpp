@@ -1,0 +1,341 @@
+// Move ordering: the staged move picker, the history and killer tables and
+// the generator of checking moves for shallow nodes.
+#include "search/move_picker.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "position/attack_tables.h"
+#include "position/exchange.h"
+#include "position/move_generation.h"
+#include "position/setup.h"
+
+int32_t historyTable[2][25][64][64];
+KillerSlot killerMoves[2][MaxSearchPly][2];
+Move pickerMoves[MaxSearchPly][PickerListSlots];
+int32_t pickerScores[MaxSearchPly][PickerListSlots];
+
+namespace {
+
+// Phase codes. Each mode starts at its PickerMode value with the hash move.
+enum PickerPhase : int32_t {
+    QuiescenceHash = Quiescence,
+    QuiescenceCaptures,
+    QuiescenceDone,
+
+    FullHash = Full,
+    FullGenerateCaptures,
+    FullGoodCaptures,
+    FullGenerateQuiets,
+    FullFirstKiller,
+    FullSecondKiller,
+    FullScoreHistory,
+    FullHistory,
+    FullRemainingQuiets,
+    FullBadCaptures,
+    FullDone,
+
+    ShallowHash = Shallow,
+    ShallowGenerateCaptures,
+    ShallowGoodCaptures,
+    ShallowGenerateChecks,
+    ShallowChecks,
+    ShallowDone,
+
+    EvasionsHash = Evasions,
+    EvasionsList,
+    EvasionsDone,
+};
+
+// Quiet moves handed out early (killers and history) before the rest come
+// in generated order.
+constexpr int32_t OrderedQuietMoves = 7;
+
+// The position layer's clearSearchTables reaches the tables through this
+// routine; it is installed before main runs, so the first new game already
+// clears them.
+const bool searchTablesClearerInstalled = (setSearchTablesClearer(clearHistoryAndKillers), true);
+
+inline void markUsed(Move& slot) {
+    slot |= EndOfList;
+}
+
+// Hands out a killer when it is still an unused quiet move of the list and
+// its destination has the attack balance it had when it was stored.
+bool takeKiller(MovePicker& picker, Move* list, const KillerSlot& killer, Move& move) {
+    if (isEndOfList(killer.move) || killer.move == picker.hashMove) return false;
+    if (balanceIndex(searchPosition, moveTo(killer.move)) != killer.balance) return false;
+    int32_t end = picker.capturesGenerated + picker.quietCount;
+    for (int32_t i = picker.capturesGenerated; i < end; ++i) {
+        if (list[i] == killer.move) {
+            move = list[i];
+            markUsed(list[i]);
+            ++picker.quietsHandedOut;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void startPicker(MovePicker& picker, PickerMode mode, Move hashMove, int32_t ply,
+                 int32_t threshold) {
+    picker.phase = mode;
+    picker.quietIndex = 0;
+    picker.captureIndex = 0;
+    picker.quietCount = 0;
+    picker.captureCount = 0;
+    picker.capturesGenerated = 0;
+    picker.hashMove = hashMove;
+    picker.quietsHandedOut = 0;
+    Move* list = pickerMoves[ply];
+    if (mode == Evasions) {
+        int32_t count = generateEvasionCaptures(searchPosition, list);
+        count += generateEvasionQuiets(searchPosition, list + count);
+        picker.quietCount = count;
+    } else if (mode == Quiescence) {
+        picker.quietIndex = threshold;
+        picker.capturesGenerated = generateCaptures(searchPosition, list);
+        picker.captureCount = sortCapturesBySee(searchPosition, list, threshold);
+    }
+}
+
+bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
+    Position& position = searchPosition;
+    Move* list = pickerMoves[ply];
+    for (;;) {
+        switch (picker.phase) {
+            case QuiescenceHash:
+            case FullHash:
+            case ShallowHash:
+            case EvasionsHash:
+                ++picker.phase;
+                if (!isEndOfList(picker.hashMove)) {
+                    move = picker.hashMove;
+                    return true;
+                }
+                break;
+
+            case QuiescenceCaptures:
+            case FullGoodCaptures:
+            case ShallowGoodCaptures:
+                while (picker.captureIndex < picker.captureCount) {
+                    Move candidate = list[picker.captureIndex++];
+                    if (candidate != picker.hashMove) {
+                        move = candidate;
+                        return true;
+                    }
+                }
+                ++picker.phase;
+                break;
+
+            case FullGenerateCaptures:
+            case ShallowGenerateCaptures:
+                picker.capturesGenerated = generateCaptures(position, list);
+                picker.captureCount = sortCapturesBySee(
+                    position, list, picker.phase == FullGenerateCaptures ? -100 : 0);
+                picker.captureIndex = 0;
+                ++picker.phase;
+                break;
+
+            case FullGenerateQuiets: {
+                Move* quiets = list + picker.capturesGenerated;
+                picker.quietCount = generateQuiets(position, quiets);
+                picker.quietIndex = picker.capturesGenerated;
+                // A quiet move equal to the hash move was handed out already.
+                if (!isEndOfList(picker.hashMove)) {
+                    for (int32_t i = 0; i < picker.quietCount; ++i) {
+                        if (quiets[i] == picker.hashMove) {
+                            markUsed(quiets[i]);
+                            break;
+                        }
+                    }
+                }
+                ++picker.phase;
+                break;
+            }
+
+            case FullFirstKiller:
+            case FullSecondKiller: {
+                const KillerSlot& killer =
+                    killerMoves[position.sideToMove][ply][picker.phase - FullFirstKiller];
+                ++picker.phase;
+                if (takeKiller(picker, list, killer, move)) return true;
+                break;
+            }
+
+            case FullScoreHistory: {
+                int32_t(*history)[64][64] = historyTable[position.sideToMove];
+                int32_t* scores = pickerScores[ply];
+                int32_t end = picker.capturesGenerated + picker.quietCount;
+                for (int32_t i = picker.capturesGenerated; i < end; ++i) {
+                    Move quiet = list[i];
+                    if (isEndOfList(quiet)) continue;
+                    Square to = moveTo(quiet);
+                    scores[i] = history[balanceIndex(position, to)][moveFrom(quiet)][to];
+                }
+                ++picker.phase;
+                break;
+            }
+
+            case FullHistory: {
+                if (picker.quietsHandedOut < OrderedQuietMoves) {
+                    const int32_t* scores = pickerScores[ply];
+                    int32_t end = picker.capturesGenerated + picker.quietCount;
+                    int32_t best = -1;
+                    int32_t bestScore = 0;
+                    for (int32_t i = picker.capturesGenerated; i < end; ++i) {
+                        if (!isEndOfList(list[i]) && scores[i] > bestScore) {
+                            bestScore = scores[i];
+                            best = i;
+                        }
+                    }
+                    if (best >= 0) {
+                        move = list[best];
+                        markUsed(list[best]);
+                        ++picker.quietsHandedOut;
+                        return true;
+                    }
+                }
+                ++picker.phase;
+                break;
+            }
+
+            case FullRemainingQuiets: {
+                int32_t end = picker.capturesGenerated + picker.quietCount;
+                while (picker.quietIndex < end) {
+                    Move candidate = list[picker.quietIndex++];
+                    if (!isEndOfList(candidate)) {
+                        move = candidate;
+                        return true;
+                    }
+                }
+                picker.captureIndex = picker.captureCount;
+                ++picker.phase;
+                break;
+            }
+
+            case FullBadCaptures:
+                while (picker.captureIndex < picker.capturesGenerated) {
+                    Move candidate = list[picker.captureIndex++];
+                    if (candidate != picker.hashMove) {
+                        move = candidate;
+                        return true;
+                    }
+                }
+                ++picker.phase;
+                break;
+
+            case ShallowGenerateChecks:
+                picker.quietCount = checkingMoves(position, list + picker.capturesGenerated);
+                picker.quietIndex = picker.capturesGenerated;
+                ++picker.phase;
+                break;
+
+            case ShallowChecks: {
+                int32_t end = picker.capturesGenerated + picker.quietCount;
+                while (picker.quietIndex < end) {
+                    Move candidate = list[picker.quietIndex++];
+                    if (candidate != picker.hashMove) {
+                        move = candidate;
+                        return true;
+                    }
+                }
+                ++picker.phase;
+                break;
+            }
+
+            case EvasionsList:
+                while (picker.captureIndex < picker.quietCount) {
+                    Move candidate = list[picker.captureIndex++];
+                    if (candidate != picker.hashMove) {
+                        move = candidate;
+                        return true;
+                    }
+                }
+                ++picker.phase;
+                break;
+
+            default:  // every mode's last phase: nothing follows
+                return false;
+        }
+    }
+}
+
+void rememberGoodMove(Move move, int32_t plies, int32_t ply) {
+    const Position& position = searchPosition;
+    Colour side = position.sideToMove;
+    Square from = moveFrom(move);
+    Square to = moveTo(move);
+    int32_t balance = balanceIndex(position, to);
+    // Saturating, so that a very long analysis cannot overflow a counter.
+    int32_t& counter = historyTable[side][balance][from][to];
+    int32_t gain = plies * plies;
+    counter = counter > INT32_MAX - gain ? INT32_MAX : counter + gain;
+    KillerSlot* killers = killerMoves[side][ply];
+    if (move != killers[0].move) {
+        killers[1] = killers[0];
+        killers[0].move = move;
+        killers[0].balance = balance;
+    }
+}
+
+int32_t checkingMoves(const Position& position, MoveList list) {
+    Colour us = position.sideToMove;
+    Colour them = opponentOf(us);
+    Square king = position.kingSquare[them];
+    SquareSet own = position.byColour[us];
+    SquareSet empty = ~(position.byColour[White] | position.byColour[Black]);
+    const int16_t* ourCount = position.attackCount[us];
+    const int16_t* theirCount = position.attackCount[them];
+    int32_t count = 0;
+
+    // Contact checks: the destination touches the king, is defended by
+    // another of our pieces and attacked by the king alone.
+    auto contactChecks = [&](PieceType kind, SquareSet pieces, SquareSet nearKing) {
+        while (pieces) {
+            Square from = popLowestSquare(pieces);
+            SquareSet targets = pieceAttacks(position, kind, us, from) & nearKing & empty;
+            while (targets) {
+                Square to = popLowestSquare(targets);
+                if (ourCount[to] > 1 && theirCount[to] == 1) {
+                    list[count++] = makeMoveValue(from, to, kind);
+                }
+            }
+        }
+    };
+    contactChecks(Queen, position.byType[Queen] & own, kingAttack[king]);
+    contactChecks(Rook, position.byType[Rook] & own, orthogonalStep[king]);
+    // Knight checks onto squares they do not attack at all.
+    SquareSet knights = position.byType[Knight] & own;
+    while (knights) {
+        Square from = popLowestSquare(knights);
+        SquareSet targets = knightAttack[from] & knightAttack[king] & empty;
+        while (targets) {
+            Square to = popLowestSquare(targets);
+            if (theirCount[to] == 0) list[count++] = makeMoveValue(from, to, Knight);
+        }
+    }
+    contactChecks(Bishop, position.byType[Bishop] & own, diagonalStep[king]);
+    list[count] |= EndOfList;
+    return count;
+}
+
+void clearHistoryAndKillers() {
+    std::memset(historyTable, 0, sizeof historyTable);
+    for (auto& side : killerMoves) {
+        for (auto& plySlots : side) {
+            for (KillerSlot& slot : plySlots) {
+                slot.move |= EndOfList;
+                slot.balance = 0;
+            }
+        }
+    }
+}
+
+void ageHistory() {
+    int32_t* counter = &historyTable[0][0][0][0];
+    int32_t* end = counter + sizeof historyTable / sizeof(int32_t);
+    for (; counter != end; ++counter) *counter /= 8;
+}

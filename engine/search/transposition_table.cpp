@@ -1,0 +1,143 @@
+// Transposition table: allocation with its messages, clearing, probing and
+// the two-entry bucket replacement scheme.
+#include "search/transposition_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+TTEntry* ttTable[2] = {nullptr, nullptr};
+uint32_t ttSize = 0;
+uint32_t ttMask = 0;
+
+namespace {
+
+// A "hash" that arrives while a search runs (it is executed by the input
+// poll inside the search) must not free the tables the search is using. The
+// size check and its message happen at once; the reallocation itself is
+// recorded here and carried out when the search ends, with the usual
+// messages printed then. The last request wins.
+bool searchRunning = false;
+bool allocationPending = false;
+uint32_t pendingBytes = 0;
+
+void freeTables() {
+    std::free(ttTable[White]);
+    std::free(ttTable[Black]);
+    ttTable[White] = ttTable[Black] = nullptr;
+    ttSize = 0;
+    ttMask = 0;
+}
+
+int32_t allocateNow(uint32_t bytes) {
+    freeTables();
+    uint32_t wanted = bytes / 32;
+    uint32_t size = 1;
+    while (size <= wanted / 2) size *= 2;
+    ttTable[White] = static_cast<TTEntry*>(std::calloc(size, sizeof(TTEntry)));
+    ttTable[Black] = static_cast<TTEntry*>(std::calloc(size, sizeof(TTEntry)));
+    if (ttTable[White] == nullptr || ttTable[Black] == nullptr) {
+        std::printf("Not enough memory to make the transposition tables.\n");
+        std::fflush(stdout);
+        freeTables();
+        return -1;
+    }
+    // calloc has emptied every entry (key and age 0).
+    ttSize = size;
+    ttMask = size - 2;
+    std::printf("Created space for %d transposition table entries. \n",
+                static_cast<int>(2 * static_cast<uint64_t>(size)));
+    std::fflush(stdout);
+    return 0;
+}
+
+inline uint64_t keyOf(const Position& position) {
+    return position.hashKey >> 16;
+}
+
+}  // namespace
+
+int32_t ttAllocate(uint32_t bytes) {
+    if (bytes < MinimumTableBytes) {
+        std::printf("The transposition table size must be > %d bytes\n",
+                    static_cast<int>(MinimumTableBytes));
+        std::fflush(stdout);
+        if (!searchRunning) freeTables();
+        return -1;
+    }
+    if (searchRunning) {
+        allocationPending = true;
+        pendingBytes = bytes;
+        return 0;
+    }
+    return allocateNow(bytes);
+}
+
+void ttBeginSearch() {
+    searchRunning = true;
+}
+
+void ttEndSearch() {
+    searchRunning = false;
+    if (!allocationPending) return;
+    allocationPending = false;
+    // The same fallback the "hash" command applies when its size cannot be
+    // had: a table of the smallest size.
+    if (allocateNow(pendingBytes) != 0) allocateNow(MinimumTableBytes);
+}
+
+void ttClear() {
+    for (TTEntry* table : ttTable) {
+        if (table == nullptr) continue;
+        for (uint32_t i = 0; i < ttSize; ++i) {
+            table[i].keyWord &= ~0xFFFFFFFFFFFFull;
+            table[i].boundAndAge = 0;
+        }
+    }
+}
+
+TTEntry* ttProbe(const Position& position) {
+    TTEntry* table = ttTable[position.sideToMove];
+    if (table == nullptr) return nullptr;
+    TTEntry* bucket = table + (static_cast<uint32_t>(position.hashKey) & ttMask);
+    uint64_t key = keyOf(position);
+    TTEntry* found = nullptr;
+    if (bucket[0].key() == key) {
+        found = &bucket[0];
+    } else if (bucket[1].key() == key) {
+        found = &bucket[1];
+    } else {
+        return nullptr;
+    }
+    if (found->age() != position.ttAge) {
+        found->boundAndAge =
+            static_cast<uint8_t>((found->boundAndAge & 0x0F) | position.ttAge << 4);
+    }
+    return found;
+}
+
+void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
+             int32_t beta, int32_t ply) {
+    TTEntry* table = ttTable[position.sideToMove];
+    if (table == nullptr) return;
+    TTEntry* first = table + (static_cast<uint32_t>(position.hashKey) & ttMask);
+    TTEntry* second = first + 1;
+    uint64_t key = keyOf(position);
+    int32_t age = position.ttAge;
+    if (first->age() == age && first->key() != key &&
+        (second->age() != age || second->depth <= first->depth)) {
+        *second = *first;
+    }
+    TTBound bound = score >= beta ? LowerBound : (score <= alpha ? UpperBound : Exact);
+    int32_t stored = score;
+    if (score <= -20000) {
+        stored = score - ply;
+    } else if (score >= 20000) {
+        stored = score + ply;
+    }
+    first->keyWord = (first->keyWord & ~0xFFFFFFFFFFFFull) | key;
+    first->boundAndAge = static_cast<uint8_t>(bound | age << 4);
+    first->depth = static_cast<uint8_t>(depth);
+    first->score = static_cast<int16_t>(stored);
+    first->move = move;
+}

@@ -1,0 +1,112 @@
+// Static exchange evaluation: the outcome of the capture sequence on a
+// move's to-square, both sides recapturing with their least valuable piece
+// and stopping when that is better, with piece-square values included; and
+// the sorting of capture lists by it.
+#include "position/exchange.h"
+
+#include "eval/piece_square_tables.h"
+#include "position/attack_tables.h"
+
+namespace {
+
+// Recapture order: least valuable kind first.
+constexpr PieceType CheapestFirst[5] = {Pawn, Knight, Bishop, Rook, Queen};
+
+// One capture uses up one piece; 64 entries hold a sequence on any board.
+constexpr int32_t MaxExchangeLength = 64;
+
+// A slider of the kind that moves along the line from t through q, standing
+// behind q, joins the exchange once q has captured.
+inline SquareSet xrayAttackers(const Position& position, Square q, Square t) {
+    const PieceType line = lineType[q][t];
+    if (line == Empty) return 0;
+    return pieceAttacks(position, line, White, q) & beyond[t][q] &
+           (position.byType[line] | position.byType[Queen]);
+}
+
+}  // namespace
+
+int32_t exchangeValue(const Position& position, Move move) {
+    const Square from = moveFrom(move), to = moveTo(move);
+    const PieceType kind = movingKind(move);
+    const Colour us = position.sideToMove, them = 1 - us;
+    const PieceType captured = position.board[to];
+    if (captured == Empty) {
+        switch (movePromotion(move)) {
+            case Queen:
+                return 900;
+            case Knight:
+                return 300;
+            case Empty:
+                return 100;  // en passant
+            default:
+                return -100;  // rook or bishop promotion
+        }
+    }
+    const int32_t phase = gamePhase(position);
+    SquareSet attackers = attackersOf(position, to) & ~bit[from];
+    int32_t gain[MaxExchangeLength];
+    gain[0] = pieceValue[captured] + pst(phase, them, captured, to) -
+              (pst(phase, us, kind, from) - pst(phase, us, kind, to));
+    int32_t onSquare = pieceValue[kind] + pst(phase, us, kind, to);
+    attackers |= xrayAttackers(position, from, to);
+
+    Colour side = us;
+    int32_t sign = -1, n = 1;
+    while (attackers && n < MaxExchangeLength) {
+        side = 1 - side;
+        SquareSet candidates = 0;
+        for (PieceType cheapest : CheapestFirst) {
+            candidates = attackers & position.byColour[side] & position.byType[cheapest];
+            if (candidates) break;
+        }
+        if (!candidates) break;
+        const Square q = lowestSquare(candidates);
+        attackers &= ~bit[q];
+        const PieceType capturer = position.board[q];
+        gain[n] = gain[n - 1] + sign * (onSquare - pst(phase, side, capturer, q) +
+                                        pst(phase, side, capturer, to));
+        onSquare = pieceValue[capturer] + pst(phase, side, capturer, to);
+        sign = -sign;
+        ++n;
+        attackers |= xrayAttackers(position, q, to);
+    }
+    for (int32_t j = n - 1; j >= 1; --j) {
+        if (j & 1)
+            gain[j - 1] = gain[j - 1] < gain[j] ? gain[j - 1] : gain[j];
+        else
+            gain[j - 1] = gain[j - 1] > gain[j] ? gain[j - 1] : gain[j];
+    }
+    return gain[0];
+}
+
+int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold) {
+    if (isEndOfList(list[0])) return 0;
+    int32_t score[MoveListSlots];
+    int32_t count = 0;
+    while (count < MoveListSlots && !isEndOfList(list[count])) {
+        score[count] = exchangeValue(position, list[count]);
+        ++count;
+    }
+    // Exchange sort: neighbours swap only when the later score is strictly
+    // higher, so equal scores keep their generation order.
+    for (int32_t pass = 0; pass < count - 1; ++pass) {
+        bool swapped = false;
+        for (int32_t i = 0; i < count - 1 - pass; ++i) {
+            if (score[i + 1] > score[i]) {
+                int32_t s = score[i];
+                score[i] = score[i + 1];
+                score[i + 1] = s;
+                Move m = list[i];
+                list[i] = list[i + 1];
+                list[i + 1] = m;
+                swapped = true;
+            }
+        }
+        if (!swapped) break;
+    }
+    position.bestCaptureGain[position.ply] = score[0] > 0 ? score[0] : 0;
+    int32_t reaching = 0;
+    while (reaching < count && score[reaching] >= threshold) ++reaching;
+    return reaching;
+}

@@ -1,0 +1,219 @@
+// Making and unmaking moves and null moves on a position, and the
+// from-scratch piece-square score.
+#include "position/make_move.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "eval/piece_square_tables.h"
+#include "position/consistency.h"
+#include "position/hash_keys.h"
+#include "position/piece_primitives.h"
+
+namespace {
+
+// Clears a castling right, XORing its key only when it was still held.
+inline void dropCastleRight(Position& position, int32_t right) {
+    if (position.castleRights[right]) {
+        position.castleRights[right] = 0;
+        position.hashKey ^= castleKey[right];
+    }
+}
+
+#ifndef NDEBUG
+void assertConsistentAfter(const KeySnapshot& before, const Position& position) {
+    assert(findInconsistency(position) == nullptr);
+    assert(findKeyTransitionError(before, position) == nullptr);
+    (void)before;
+    (void)position;
+}
+#endif
+
+}  // namespace
+
+int32_t makeMove(Position& position, Move move) {
+    if (position.ply >= HistoryCapacity) return -1;
+#ifndef NDEBUG
+    const KeySnapshot before = takeKeySnapshot(position);
+#endif
+    const Colour stm = position.sideToMove, opp = 1 - stm;
+    const Square from = moveFrom(move), to = moveTo(move);
+    const PieceType kind = movingKind(move), promotion = movePromotion(move);
+    const int32_t ply = position.ply;
+    UndoRecord& undo = position.undo[ply];
+    std::memcpy(undo.castleRights, position.castleRights, sizeof undo.castleRights);
+    std::memcpy(undo.attackCount, position.attackCount, sizeof undo.attackCount);
+    undo.pstScore = position.pstScore;
+    undo.epSquare = position.epSquare;
+    undo.hashKey = position.hashKey;
+
+    // En passant: bring the captured pawn onto the to-square first, so that
+    // the capture proceeds as an ordinary one.
+    if (kind == Pawn && to == position.epSquare) {
+        Square pawnSquare = stm == White ? to - 1 : to + 1;
+        movePiece(position, opp, Pawn, pawnSquare, to, true, true);
+    }
+    const PieceType captured = position.board[to];
+    undo.captured = captured;
+    if (captured == Empty) {
+        movePiece(position, stm, kind, from, to, true, true);
+    } else {
+        SquareSet attacks;
+        removePiece(position, attacks, stm, kind, from, true, true);
+        position.fromAttacks[ply] = attacks;
+        replacePiece(position, attacks, opp, captured, stm, kind, to, true, true);
+        position.gainedAttacks[ply] = attacks & ~position.fromAttacks[ply];
+    }
+    if (promotion != Empty) {
+        SquareSet attacks;
+        removePiece(position, attacks, stm, Pawn, to, true, true);
+        addPiece(position, attacks, stm, promotion, to, true, true);
+        position.gainedAttacks[ply] = attacks & ~position.fromAttacks[ply];
+    }
+    position.hashKey ^= epKey[position.epSquare];
+    position.epSquare = NoSquare;
+
+    // A rook captured on its corner takes the opponent's right with it. While
+    // the right is held the opponent's king is on its home square, so these
+    // squares are h1/a1 or h8/a8.
+    if (captured != Empty) {
+        const Square opponentKing = position.kingSquare[opp];
+        if (to == opponentKing + 24) dropCastleRight(position, opp * 2 + 1);
+        if (to == opponentKing - 32) dropCastleRight(position, opp * 2);
+    }
+
+    switch (kind) {
+        case King:
+            if (to == from + 16)
+                movePiece(position, stm, Rook, from + 24, from + 8, true, true);
+            else if (to == from - 16)
+                movePiece(position, stm, Rook, from - 32, from - 8, true, true);
+            dropCastleRight(position, stm * 2 + 1);
+            dropCastleRight(position, stm * 2);
+            position.kingSquare[stm] = to;
+            break;
+        case Rook:
+            if (stm == White) {
+                if (from == squareOf(0, 0)) dropCastleRight(position, 0);
+                if (from == squareOf(7, 0)) dropCastleRight(position, 1);
+            } else {
+                if (from == squareOf(0, 7)) dropCastleRight(position, 2);
+                if (from == squareOf(7, 7)) dropCastleRight(position, 3);
+            }
+            break;
+        case Pawn:
+            if (to == from + 2)
+                position.epSquare = to - 1;
+            else if (to == from - 2)
+                position.epSquare = to + 1;
+            break;
+        default:
+            break;
+    }
+    position.hashKey ^= epKey[position.epSquare];
+    position.sideToMove = opp;
+    position.movesPlayed[ply] = move;
+    position.ply = ply + 1;
+#ifndef NDEBUG
+    assertConsistentAfter(before, position);
+#endif
+    return 0;
+}
+
+void unmakeMove(Position& position) {
+#ifndef NDEBUG
+    const KeySnapshot before = takeKeySnapshot(position);
+#endif
+    const int32_t ply = --position.ply;
+    const Colour stm = 1 - position.sideToMove, opp = 1 - stm;
+    position.sideToMove = stm;
+    const Move move = position.movesPlayed[ply];
+    const Square from = moveFrom(move), to = moveTo(move);
+    const PieceType kind = movingKind(move), promotion = movePromotion(move);
+    const UndoRecord& undo = position.undo[ply];
+    SquareSet unused;
+
+    if (kind == King) {
+        if (to == from + 16)
+            movePiece(position, stm, Rook, from + 8, from + 24, false, false);
+        else if (to == from - 16)
+            movePiece(position, stm, Rook, from - 8, from - 32, false, false);
+        position.kingSquare[stm] = from;
+    }
+    if (promotion != Empty) {
+        removePiece(position, unused, stm, promotion, to, false, false);
+        addPiece(position, unused, stm, Pawn, to, false, false);
+    }
+    if (undo.captured == Empty) {
+        movePiece(position, stm, kind, to, from, false, false);
+    } else {
+        replacePiece(position, unused, stm, kind, opp, undo.captured, to, false, false);
+        addPiece(position, unused, stm, kind, from, false, false);
+    }
+    std::memcpy(position.attackCount, undo.attackCount, sizeof position.attackCount);
+    std::memcpy(position.castleRights, undo.castleRights, sizeof position.castleRights);
+    position.pstScore = undo.pstScore;
+    position.epSquare = undo.epSquare;
+    position.hashKey = undo.hashKey;
+    // An en-passant capture: the captured pawn goes back beside the to-square.
+    if (undo.captured == Pawn && to == position.epSquare) {
+        Square pawnSquare = stm == White ? to - 1 : to + 1;
+        movePiece(position, opp, Pawn, to, pawnSquare, false, false);
+    }
+#ifndef NDEBUG
+    assertConsistentAfter(before, position);
+#endif
+}
+
+int32_t makeNullMove(Position& position) {
+    if (position.ply >= HistoryCapacity) return -1;
+#ifndef NDEBUG
+    const KeySnapshot before = takeKeySnapshot(position);
+#endif
+    const int32_t ply = position.ply;
+    position.undo[ply].epSquare = position.epSquare;
+    position.undo[ply].captured = Empty;
+    position.hashKey ^= epKey[position.epSquare] ^ epKey[NoSquare];
+    position.epSquare = NoSquare;
+    position.gainedAttacks[ply] = 0;
+    position.fromAttacks[ply] = 0;
+    position.movesPlayed[ply] = NullMove;
+    position.ply = ply + 1;
+    position.sideToMove = 1 - position.sideToMove;
+#ifndef NDEBUG
+    assertConsistentAfter(before, position);
+#endif
+    return 0;
+}
+
+void unmakeNullMove(Position& position) {
+#ifndef NDEBUG
+    const KeySnapshot before = takeKeySnapshot(position);
+#endif
+    const int32_t ply = --position.ply;
+    position.sideToMove = 1 - position.sideToMove;
+    position.hashKey ^= epKey[position.epSquare];
+    position.epSquare = position.undo[ply].epSquare;
+    position.hashKey ^= epKey[position.epSquare];
+#ifndef NDEBUG
+    assertConsistentAfter(before, position);
+#endif
+}
+
+int32_t pstScoreFromScratch(const Position& position) {
+    const int32_t phase = gamePhase(position);
+    int32_t score = 0;
+    for (SquareSet pieces = position.byColour[White]; pieces;) {
+        Square s = popLowestSquare(pieces);
+        score += pst(phase, White, position.board[s], s);
+    }
+    for (SquareSet pieces = position.byColour[Black]; pieces;) {
+        Square s = popLowestSquare(pieces);
+        score -= pst(phase, Black, position.board[s], s);
+    }
+    return score;
+}
+
+void recomputePstScore(Position& position) {
+    position.pstScore = pstScoreFromScratch(position);
+}

@@ -1,0 +1,317 @@
+// The five move generators, the legal-move list and the move validator.
+#include "position/move_generation.h"
+
+#include "position/attack_tables.h"
+#include "position/exchange.h"
+#include "position/make_move.h"
+
+namespace {
+
+constexpr SquareSet Rank1 = 0x0101010101010101ull;
+constexpr SquareSet Rank2 = Rank1 << 1;
+constexpr SquareSet Rank7 = Rank1 << 6;
+constexpr SquareSet Rank8 = Rank1 << 7;
+
+inline SquareSet occupied(const Position& position) {
+    return position.byColour[White] | position.byColour[Black];
+}
+inline SquareSet promotionRank(Colour side) {
+    return side == White ? Rank8 : Rank1;
+}
+
+// One move per target square, ascending.
+inline Move* emitTargets(Move* out, Square from, SquareSet targets, PieceType kind) {
+    while (targets) *out++ = makeMoveValue(from, popLowestSquare(targets), kind);
+    return out;
+}
+
+// Moves of every piece of one kind onto targets, pieces ascending.
+template <typename AttacksOf>
+inline Move* emitPieces(Move* out, SquareSet pieces, SquareSet targets, PieceType kind,
+                        AttacksOf attacksOf) {
+    while (pieces) {
+        Square from = popLowestSquare(pieces);
+        out = emitTargets(out, from, attacksOf(from) & targets, kind);
+    }
+    return out;
+}
+
+inline Move* emitBishops(const Position& position, Move* out, SquareSet own, SquareSet targets) {
+    return emitPieces(out, own & position.byType[Bishop], targets, Bishop,
+                      [&](Square s) { return bishopAttacks(position, s); });
+}
+inline Move* emitRooks(const Position& position, Move* out, SquareSet own, SquareSet targets) {
+    return emitPieces(out, own & position.byType[Rook], targets, Rook,
+                      [&](Square s) { return rookAttacks(position, s); });
+}
+inline Move* emitQueens(const Position& position, Move* out, SquareSet own, SquareSet targets) {
+    return emitPieces(out, own & position.byType[Queen], targets, Queen, [&](Square s) {
+        return bishopAttacks(position, s) | rookAttacks(position, s);
+    });
+}
+inline Move* emitKnights(const Position& position, Move* out, SquareSet own, SquareSet targets) {
+    return emitPieces(out, own & position.byType[Knight], targets, Knight,
+                      [](Square s) { return knightAttack[s]; });
+}
+
+// Pawn moves shifted by a fixed square offset: each target square t comes
+// from t - offset. Pawns never stand on their last rank, so no shift wraps
+// into another file.
+inline Move* emitPawnShift(Move* out, SquareSet targets, int32_t offset, PieceType promotion) {
+    while (targets) {
+        Square to = popLowestSquare(targets);
+        *out++ = makeMoveValue(to - offset, to, Pawn, promotion);
+    }
+    return out;
+}
+inline SquareSet shiftSet(SquareSet set, int32_t offset) {
+    return offset >= 0 ? set << offset : set >> -offset;
+}
+
+// Square offsets of the side's pawn moves.
+struct PawnDirections {
+    int32_t step;            // one rank forward
+    int32_t captureTowardA;  // file - 1, one rank forward
+    int32_t captureTowardH;  // file + 1, one rank forward
+    SquareSet startRank;
+    SquareSet lastRank;  // the side's promotion rank
+};
+inline PawnDirections pawnDirections(Colour side) {
+    return side == White ? PawnDirections{1, -7, 9, Rank2, Rank8}
+                         : PawnDirections{-1, -9, 7, Rank7, Rank1};
+}
+
+inline Move* emitPawnCaptures(Move* out, SquareSet pawns, SquareSet targets,
+                              const PawnDirections& d, PieceType promotion) {
+    out = emitPawnShift(out, shiftSet(pawns, d.captureTowardA) & targets, d.captureTowardA,
+                        promotion);
+    return emitPawnShift(out, shiftSet(pawns, d.captureTowardH) & targets, d.captureTowardH,
+                         promotion);
+}
+
+inline Move* pawnMoves(const Position& position, Move* out, SquareSet targetMask,
+                       PieceType promotion) {
+    const Colour stm = position.sideToMove;
+    const PawnDirections d = pawnDirections(stm);
+    const SquareSet pawns = position.byType[Pawn] & position.byColour[stm] & ~d.lastRank;
+    const SquareSet empty = ~occupied(position);
+    const SquareSet singles = shiftSet(pawns, d.step) & empty;
+    out = emitPawnShift(out, singles & targetMask, d.step, promotion);
+    const SquareSet doubles = shiftSet(singles & shiftSet(d.startRank, d.step), d.step) & empty;
+    out = emitPawnShift(out, doubles & targetMask, 2 * d.step, promotion);
+    return emitPawnCaptures(out, pawns, position.byColour[1 - stm] & targetMask, d, promotion);
+}
+
+inline int32_t closeList(MoveList list, Move* end) {
+    *end |= EndOfList;
+    return static_cast<int32_t>(end - list);
+}
+
+// Squares the sliders of the opponent would reach past the own king if it
+// were not there (the king is lifted from the sets and put back).
+inline SquareSet raysBehindKing(Position& position) {
+    const Colour stm = position.sideToMove;
+    const Square king = position.kingSquare[stm];
+    position.byColour[stm] &= ~bit[king];
+    position.byType[King] &= ~bit[king];
+    position.occupiedRot90 &= ~bit[transposeSquare(king)];
+    position.occupiedDiagA &= ~bit[diagAIndex[king]];
+    position.occupiedDiagB &= ~bit[diagBIndex[king]];
+    SquareSet rays = raysThrough(position, 1 - stm, king);
+    position.byColour[stm] |= bit[king];
+    position.byType[King] |= bit[king];
+    position.occupiedRot90 |= bit[transposeSquare(king)];
+    position.occupiedDiagA |= bit[diagAIndex[king]];
+    position.occupiedDiagB |= bit[diagBIndex[king]];
+    return rays;
+}
+
+// True when the own piece on p may move: lifted from the sets, it would
+// open no slider line of the opponent onto the own king.
+inline bool passesPinTest(Position& position, Square p) {
+    const Colour stm = position.sideToMove;
+    const PieceType kind = position.board[p];
+    position.byColour[stm] &= ~bit[p];
+    position.byType[kind] &= ~bit[p];
+    position.occupiedRot90 &= ~bit[transposeSquare(p)];
+    position.occupiedDiagA &= ~bit[diagAIndex[p]];
+    position.occupiedDiagB &= ~bit[diagBIndex[p]];
+    SquareSet rays = raysThrough(position, 1 - stm, p);
+    position.byColour[stm] |= bit[p];
+    position.byType[kind] |= bit[p];
+    position.occupiedRot90 |= bit[transposeSquare(p)];
+    position.occupiedDiagA |= bit[diagAIndex[p]];
+    position.occupiedDiagB |= bit[diagBIndex[p]];
+    return (rays & bit[position.kingSquare[stm]]) == 0;
+}
+
+inline SquareSet checkersOf(const Position& position) {
+    const Colour stm = position.sideToMove;
+    return attackersOf(position, position.kingSquare[stm]) & position.byColour[1 - stm];
+}
+
+constexpr PieceType PromotionOrder[4] = {Queen, Knight, Rook, Bishop};
+
+}  // namespace
+
+int32_t generatePawnMoves(const Position& position, MoveList list, SquareSet targetMask,
+                          PieceType promotionKind) {
+    return closeList(list, pawnMoves(position, list, targetMask, promotionKind));
+}
+
+int32_t generateCaptures(const Position& position, MoveList list) {
+    const Colour stm = position.sideToMove;
+    const SquareSet own = position.byColour[stm];
+    const SquareSet targets = position.byColour[1 - stm];
+    const PawnDirections d = pawnDirections(stm);
+    Move* out = list;
+    out = emitBishops(position, out, own, targets);
+    out = emitRooks(position, out, own, targets);
+    out = emitQueens(position, out, own, targets);
+    out = emitKnights(position, out, own, targets);
+    out = pawnMoves(position, out, d.lastRank, Queen);
+    const SquareSet pawns = position.byType[Pawn] & own & ~d.lastRank;
+    SquareSet pawnTargets = targets;
+    if (position.epSquare != NoSquare) pawnTargets |= bit[position.epSquare];
+    out = emitPawnCaptures(out, pawns, pawnTargets & ~d.lastRank, d, Empty);
+    out = pawnMoves(position, out, d.lastRank, Knight);
+    out = pawnMoves(position, out, d.lastRank, Rook);
+    out = pawnMoves(position, out, d.lastRank, Bishop);
+    const Square king = position.kingSquare[stm];
+    out = emitTargets(out, king, kingAttack[king] & targets, King);
+    return closeList(list, out);
+}
+
+int32_t generateQuiets(const Position& position, MoveList list) {
+    const Colour stm = position.sideToMove, opp = 1 - stm;
+    const SquareSet own = position.byColour[stm];
+    const SquareSet empty = ~occupied(position);
+    const PawnDirections d = pawnDirections(stm);
+    const int16_t* attacked = position.attackCount[opp];
+    Move* out = list;
+    out = emitBishops(position, out, own, empty);
+    out = emitRooks(position, out, own, empty);
+    out = emitQueens(position, out, own, empty);
+    out = emitKnights(position, out, own, empty);
+    out = pawnMoves(position, out, empty & ~d.lastRank, Empty);
+    const Square king = position.kingSquare[stm];
+    for (SquareSet steps = kingAttack[king] & empty; steps;) {
+        Square to = popLowestSquare(steps);
+        if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
+    }
+    // Castling: the right implies king and rook on their home squares.
+    const int32_t home = stm == White ? 0 : 7;  // rank of the back row
+    const Square e = squareOf(4, home);
+    if (attacked[e] == 0) {
+        const Square f = squareOf(5, home), g = squareOf(6, home);
+        if (position.castleRights[stm * 2 + 1] && !(occupied(position) & (bit[f] | bit[g])) &&
+            attacked[f] == 0 && attacked[g] == 0)
+            *out++ = makeMoveValue(e, g, King);
+        const Square dSquare = squareOf(3, home), c = squareOf(2, home), b = squareOf(1, home);
+        if (position.castleRights[stm * 2] &&
+            !(occupied(position) & (bit[dSquare] | bit[c] | bit[b])) && attacked[dSquare] == 0 &&
+            attacked[c] == 0)
+            *out++ = makeMoveValue(e, c, King);
+    }
+    return closeList(list, out);
+}
+
+int32_t generateEvasionCaptures(Position& position, MoveList list) {
+    const Colour stm = position.sideToMove, opp = 1 - stm;
+    const SquareSet own = position.byColour[stm];
+    const Square king = position.kingSquare[stm];
+    const SquareSet checkers = checkersOf(position);
+    Move* out = list;
+    if (checkers && (checkers & (checkers - 1)) == 0) {
+        const Square v = lowestSquare(checkers);
+        const Square ep = position.epSquare;
+        // The checker is the pawn that has just stepped past the en-passant square.
+        if (ep != NoSquare && v == (stm == White ? ep - 1 : ep + 1)) {
+            for (SquareSet pawns = attackersOf(position, ep) & own & position.byType[Pawn];
+                 pawns;) {
+                Square p = popLowestSquare(pawns);
+                if (passesPinTest(position, p)) *out++ = makeMoveValue(p, ep, Pawn);
+            }
+        }
+        const SquareSet defenders = attackersOf(position, v) & own;
+        if ((bit[v] & (Rank1 | Rank8)) == 0) {
+            for (SquareSet rest = defenders; rest;) {
+                Square p = popLowestSquare(rest);
+                if (passesPinTest(position, p)) *out++ = makeMoveValue(p, v, position.board[p]);
+            }
+        } else {
+            for (SquareSet rest = defenders & ~position.byType[Pawn]; rest;) {
+                Square p = popLowestSquare(rest);
+                if (passesPinTest(position, p)) *out++ = makeMoveValue(p, v, position.board[p]);
+            }
+            for (SquareSet rest = defenders & position.byType[Pawn]; rest;) {
+                Square p = popLowestSquare(rest);
+                if (!passesPinTest(position, p)) continue;
+                for (PieceType promotion : PromotionOrder)
+                    *out++ = makeMoveValue(p, v, Pawn, promotion);
+            }
+        }
+    }
+    const SquareSet behind = raysBehindKing(position);
+    const int16_t* attacked = position.attackCount[opp];
+    for (SquareSet targets = kingAttack[king] & position.byColour[opp] & ~behind; targets;) {
+        Square to = popLowestSquare(targets);
+        if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
+    }
+    return closeList(list, out);
+}
+
+int32_t generateEvasionQuiets(Position& position, MoveList list) {
+    const Colour stm = position.sideToMove, opp = 1 - stm;
+    const SquareSet own = position.byColour[stm];
+    const Square king = position.kingSquare[stm];
+    const SquareSet checkers = checkersOf(position);
+    const PawnDirections d = pawnDirections(stm);
+    Move* out = list;
+    if (checkers && (checkers & (checkers - 1)) == 0) {
+        const Square v = lowestSquare(checkers);
+        const SquareSet block = between[king][v] & ~bit[v];
+        if (block) {
+            out = emitKnights(position, out, own, block);
+            out = emitBishops(position, out, own, block);
+            out = emitRooks(position, out, own, block);
+            out = emitQueens(position, out, own, block);
+            out = pawnMoves(position, out, block & ~d.lastRank, Empty);
+            for (PieceType promotion : PromotionOrder)
+                out = pawnMoves(position, out, block & d.lastRank, promotion);
+        }
+    }
+    const SquareSet behind = raysBehindKing(position);
+    const int16_t* attacked = position.attackCount[opp];
+    for (SquareSet steps = kingAttack[king] & ~occupied(position) & ~behind; steps;) {
+        Square to = popLowestSquare(steps);
+        if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
+    }
+    return closeList(list, out);
+}
+
+int32_t legalMoves(Position& position, MoveList list) {
+    int32_t count = generateCaptures(position, list);
+    sortCapturesBySee(position, list, 0);
+    count += generateQuiets(position, list + count);
+    const Colour mover = position.sideToMove;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Move move = list[i];
+        // A move that cannot be made (the history is full) cannot be shown
+        // legal and is left out.
+        if (makeMove(position, move) != 0) continue;
+        if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0) list[kept++] = move;
+        unmakeMove(position);
+    }
+    return kept;
+}
+
+bool isLegalMove(Position& position, Move move) {
+    if (isEndOfList(move)) return false;
+    Move moves[MoveListSlots + 2];
+    const int32_t count = legalMoves(position, moves);
+    for (int32_t i = 0; i < count; ++i)
+        if (moves[i] == move) return true;
+    return false;
+}

@@ -1,0 +1,222 @@
+// Perft: counting the leaves of the move tree to a fixed depth, by the
+// legal-move list and by the staged generators the search uses, and the
+// engine's "perft" command-line mode built on it.
+#include "position/perft.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "position/attack_tables.h"
+#include "position/make_move.h"
+#include "position/move_generation.h"
+#include "position/setup.h"
+
+uint64_t perftLegal(Position& position, int32_t depth) {
+    if (depth <= 0) return 1;
+    Move moves[MoveListSlots + 2];
+    const int32_t count = legalMoves(position, moves);
+    if (depth == 1) return static_cast<uint64_t>(count);
+    uint64_t leaves = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (makeMove(position, moves[i]) != 0) continue;
+        leaves += perftLegal(position, depth - 1);
+        unmakeMove(position);
+    }
+    return leaves;
+}
+
+uint64_t perftStaged(Position& position, int32_t depth) {
+    if (depth <= 0) return 1;
+    Move moves[MoveListSlots + 2];
+    int32_t count;
+    if (sideToMoveInCheck(position)) {
+        count = generateEvasionCaptures(position, moves);
+        count += generateEvasionQuiets(position, moves + count);
+    } else {
+        count = generateCaptures(position, moves);
+        count += generateQuiets(position, moves + count);
+    }
+    const Colour mover = position.sideToMove;
+    uint64_t leaves = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (makeMove(position, moves[i]) != 0) continue;
+        if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0)
+            leaves += depth == 1 ? 1 : perftStaged(position, depth - 1);
+        unmakeMove(position);
+    }
+    return leaves;
+}
+
+namespace {
+
+// Coordinate text of a move: from, to and a promotion letter (e7e8q).
+std::string coordinateText(Move move) {
+    static constexpr char PromotionLetter[8] = {0, 0, 'r', 'n', 'b', 'q', 0, 0};
+    std::string text;
+    for (Square s : {moveFrom(move), moveTo(move)}) {
+        text += static_cast<char>('a' + fileOf(s));
+        text += static_cast<char>('1' + rankOf(s));
+    }
+    if (movePromotion(move) != Empty) text += PromotionLetter[movePromotion(move)];
+    return text;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+uint64_t perSecond(uint64_t nodes, double seconds) {
+    return seconds > 0 ? static_cast<uint64_t>(static_cast<double>(nodes) / seconds) : 0;
+}
+
+// A plain small number (at most four digits, so it always converts).
+bool allDigits(const char* text) {
+    if (!*text || std::strlen(text) > 4) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    return true;
+}
+
+// The perft position works on; the two records of the engine are left alone.
+Position& perftPosition() {
+    return searchPosition;
+}
+
+int runDivide(int32_t depth, const std::string& fen) {
+    Position& position = perftPosition();
+    if (setupFromFenLine(position, fen.c_str()) != 0) {
+        std::printf("perft: not a playable position: %s\n", fen.c_str());
+        return 1;
+    }
+    Move moves[MoveListSlots + 2];
+    const int32_t count = legalMoves(position, moves);
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t total = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        uint64_t leaves = 1;
+        if (depth > 1) {
+            makeMove(position, moves[i]);
+            leaves = perftLegal(position, depth - 1);
+            unmakeMove(position);
+        }
+        std::printf("%s %llu\n", coordinateText(moves[i]).c_str(),
+                    static_cast<unsigned long long>(leaves));
+        total += leaves;
+    }
+    const double seconds = secondsSince(start);
+    const uint64_t staged = depth >= 1 ? perftStaged(position, depth) : 1;
+    std::printf("Moves: %d\nNodes: %llu\nNodes per second: %llu\n", count,
+                static_cast<unsigned long long>(total),
+                static_cast<unsigned long long>(perSecond(total, seconds)));
+    if (staged != total) {
+        std::printf("Staged generation counts %llu\n", static_cast<unsigned long long>(staged));
+        return 1;
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// One EPD line: the FEN before the first ';' and its ";Dn count" fields.
+struct EpdCase {
+    std::string fen;
+    int32_t depth = 0;  // deepest field within the depth limit, 0 when none
+    uint64_t expected = 0;
+};
+
+bool parseEpdLine(const std::string& line, int32_t maxDepth, EpdCase& result) {
+    const size_t semicolon = line.find(';');
+    result.fen = line.substr(0, semicolon);
+    while (!result.fen.empty() && (result.fen.back() == ' ' || result.fen.back() == '\r'))
+        result.fen.pop_back();
+    if (result.fen.empty()) return false;
+    for (size_t at = semicolon; at != std::string::npos; at = line.find(';', at + 1)) {
+        const char* field = line.c_str() + at + 1;
+        while (*field == ' ') ++field;
+        if (*field != 'D') continue;
+        char* end = nullptr;
+        const long depth = std::strtol(field + 1, &end, 10);
+        if (end == field + 1 || depth < 1 || depth > maxDepth) continue;
+        const unsigned long long count = std::strtoull(end, nullptr, 10);
+        if (depth > result.depth) {
+            result.depth = static_cast<int32_t>(depth);
+            result.expected = count;
+        }
+    }
+    return true;
+}
+
+int runSuite(const char* path, int32_t maxDepth) {
+    FILE* file = std::fopen(path, "r");
+    if (!file) {
+        std::printf("perft: cannot open %s\n", path);
+        return 1;
+    }
+    Position& position = perftPosition();
+    int32_t passed = 0, failed = 0;
+    uint64_t allNodes = 0;
+    double allSeconds = 0;
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, file)) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        EpdCase epd;
+        if (!parseEpdLine(line, maxDepth, epd)) continue;
+        if (epd.depth == 0) continue;
+        if (setupFromFenLine(position, epd.fen.c_str()) != 0) {
+            std::printf("%s; not a playable position; FAILED\n", epd.fen.c_str());
+            ++failed;
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const uint64_t found = perftLegal(position, epd.depth);
+        const double seconds = secondsSince(start);
+        const uint64_t staged = perftStaged(position, epd.depth);
+        const bool ok = found == epd.expected && staged == epd.expected;
+        allNodes += found;
+        allSeconds += seconds;
+        std::printf("%s; depth %d; expected %llu; found %llu; staged %llu; %llu nodes/s; %s\n",
+                    epd.fen.c_str(), epd.depth, static_cast<unsigned long long>(epd.expected),
+                    static_cast<unsigned long long>(found), static_cast<unsigned long long>(staged),
+                    static_cast<unsigned long long>(perSecond(found, seconds)),
+                    ok ? "passed" : "FAILED");
+        std::fflush(stdout);
+        ++(ok ? passed : failed);
+    }
+    std::fclose(file);
+    std::printf("Total: %llu nodes in %.2f s, %llu nodes/s\n",
+                static_cast<unsigned long long>(allNodes), allSeconds,
+                static_cast<unsigned long long>(perSecond(allNodes, allSeconds)));
+    std::printf("%d passed, %d failed\n", passed, failed);
+    std::fflush(stdout);
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int runPerftMode(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::printf("usage: %s perft FILE [MAXDEPTH] | %s perft DEPTH FEN\n", argv[0], argv[0]);
+        return 2;
+    }
+    buildAttackTables();
+    if (allDigits(argv[2])) {
+        if (argc < 4) {
+            std::printf("perft: a FEN must follow the depth\n");
+            return 2;
+        }
+        std::string fen;
+        for (int i = 3; i < argc; ++i) fen += std::string(i > 3 ? " " : "") + argv[i];
+        return runDivide(static_cast<int32_t>(std::atoi(argv[2])), fen);
+    }
+    int32_t maxDepth = 1000;
+    if (argc >= 4) {
+        if (!allDigits(argv[3])) {
+            std::printf("perft: MAXDEPTH must be a number\n");
+            return 2;
+        }
+        maxDepth = static_cast<int32_t>(std::atoi(argv[3]));
+    }
+    return runSuite(argv[2], maxDepth);
+}

@@ -1,0 +1,10 @@
+// The two position instances and the piece values every module reads.
+#include "position/position.h"
+
+#include "position/types.h"
+
+int32_t pieceValue[8] = {0, 100, 500, 300, 320, 900, 0, 0};
+
+// Static storage: both records start zeroed and are never allocated.
+Position gamePosition;
+Position searchPosition;

@@ -1,0 +1,62 @@
+// Shared helpers of the position tests: tables built once, positions from
+// FEN text, moves from coordinate text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "position/attack_tables.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "position/types.h"
+
+inline void buildTablesOnce() {
+    static bool built = false;
+    if (!built) {
+        buildAttackTables();
+        built = true;
+    }
+}
+
+inline Square sq(const char* text) {
+    return (text[0] - 'a') * 8 + (text[1] - '1');
+}
+
+inline SquareSet squares(std::initializer_list<const char*> names) {
+    SquareSet set = 0;
+    for (const char* name : names) set |= SquareSet{1} << sq(name);
+    return set;
+}
+
+// A move from coordinate text (e2e4, e7e8q) with the moving kind read from
+// the board.
+inline Move moveFromText(const Position& position, const std::string& text) {
+    PieceType promotion = Empty;
+    if (text.size() > 4) {
+        switch (text[4]) {
+            case 'q':
+                promotion = Queen;
+                break;
+            case 'r':
+                promotion = Rook;
+                break;
+            case 'n':
+                promotion = Knight;
+                break;
+            case 'b':
+                promotion = Bishop;
+                break;
+        }
+    }
+    Square from = sq(text.c_str()), to = sq(text.c_str() + 2);
+    return makeMoveValue(from, to, position.board[from], promotion);
+}
+
+// The position records are large: tests use the engine's two instances.
+class PositionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { buildTablesOnce(); }
+    Position& position = gamePosition;
+    void setUp(const char* fen) { ASSERT_EQ(setupFromFenLine(position, fen), 0) << fen; }
+};

@@ -5,6 +5,7 @@
 
 GameTrack guiGame;
 GameTrack engineGame;
+std::recursive_mutex gameRecordsLock;
 
 void GameTrack::reset() {
     start.clear();

@@ -2,6 +2,8 @@
 // adapter's two games: the interface's (guiGame) and the engine's (engineGame).
 #pragma once
 
+#include <mutex>
+
 #include "board/adapter_board.h"
 #include "board/move_record.h"
 
@@ -27,3 +29,9 @@ void boardAfterGame(const GameTrack& game, AdapterBoard& board);
 extern GameTrack guiGame;
 // The game as the engine knows it: what it was sent and what it played.
 extern GameTrack engineGame;
+
+// Guards guiGame, engineGame and the moves remembered from the engine's
+// output, which the interface reader, the engine reader and the timer all
+// touch. Held only around reading or changing the records, never while
+// waiting on a pipe; recursive so that one handler may call another.
+extern std::recursive_mutex gameRecordsLock;

@@ -1,0 +1,19 @@
+// The parameters of one UCI "go" command.
+#pragma once
+
+#include <string>
+
+struct GoParameters {
+    int wtime = -1;
+    int btime = -1;
+    int winc = -1;
+    int binc = -1;
+    int movestogo = -1;
+    int depth = -1;
+    int movetime = -1;
+    bool ponder = false;
+    bool infinite = false;
+    bool searchmoves = false;  // the whole command is dropped
+};
+
+GoParameters parseGoParameters(const std::string& line);

@@ -15,6 +15,9 @@ inline bool onCentreFile(Square s) {
 
 }  // namespace
 
+// The square in front of a pawn (s + 1 for white, s - 1 for black) is always
+// on the board: no pawn stands on its own last rank, since setup refuses such
+// a placement and a pawn reaching that rank is always promoted.
 int32_t pawnStructure(const Position& position) {
     const SquareSet whitePawns = position.byType[Pawn] & position.byColour[White];
     const SquareSet blackPawns = position.byType[Pawn] & position.byColour[Black];
@@ -31,17 +34,13 @@ int32_t pawnStructure(const Position& position) {
             score += 8 * rank;
             if ((whiteSupportMask[s] & whitePawns) != 0) score += 4 * rank;
             // Free path: the pawn's own square and the one in front are not
-            // outnumbered and the square in front is empty. A pawn on the
-            // last rank has no square in front (s + 1 would be the next
-            // file's first rank, or past the board for h8), so it gets no
-            // bonus.
-            if (rank != 0 && rank != 7 && whiteAttacks[s] >= blackAttacks[s] &&
+            // outnumbered and the square in front is empty.
+            if (rank != 0 && whiteAttacks[s] >= blackAttacks[s] &&
                 whiteAttacks[front] >= blackAttacks[front] && board[front] == Empty) {
                 score += 4 * (8 - rank);
             }
         } else if ((whiteSupportMask[s] & whitePawns) == 0) {
-            // Not passed and unsupported. A pawn on the last rank is always
-            // passed (its passed mask is empty), so s + 1 is on the board here.
+            // Not passed and unsupported.
             const bool stopped = board[front] != Empty || blackAttacks[front] > whiteAttacks[front];
             if (stopped && (whiteRearMask[s] & whitePawns) == 0) {
                 const bool attacked = blackAttacks[s] > 0 && blackAttacks[s] >= whiteAttacks[s];
@@ -61,10 +60,8 @@ int32_t pawnStructure(const Position& position) {
         if ((blackPassedMask[s] & whitePawns) == 0) {
             score -= 8 * relativeRank;
             if ((blackSupportMask[s] & blackPawns) != 0) score -= 4 * relativeRank;
-            // Mirror of white's free path; a black pawn on the first rank has
-            // no square in front (s - 1 would be the previous file's eighth
-            // rank, or before the board for a1).
-            if (rank != 7 && rank != 0 && blackAttacks[s] >= whiteAttacks[s] &&
+            // Mirror image of white's free path.
+            if (rank != 7 && blackAttacks[s] >= whiteAttacks[s] &&
                 blackAttacks[front] >= whiteAttacks[front] && board[front] == Empty) {
                 score -= 4 * (8 - relativeRank);
             }

@@ -1,0 +1,17 @@
+// Shared helpers of the evaluation tests: setting up positions from FEN lines
+// and mirroring a FEN line (colours and ranks exchanged).
+#pragma once
+
+#include <string>
+
+struct Position;
+
+// Sets up the FEN line in one of two test positions (slot 0 or 1) and returns
+// it; fails the current test when the FEN is refused. The attack tables are
+// built before the first test runs.
+Position& positionFromFen(const std::string& fen, int slot = 0);
+
+// The colour mirror of a FEN line: ranks in reverse order with the case of
+// every piece swapped, the other side to move, the castling rights of the
+// other colour and the en-passant square on the mirrored rank.
+std::string mirrorFen(const std::string& fen);

@@ -1,0 +1,214 @@
+// Tests of the king-safety and centre-control terms: the danger table and its
+// bounds, shields, key pawns and zones on fixtures worked out by hand, the
+// material threshold, and attack sums past the end of the table.
+#include "eval/king_safety.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "eval/centre_control.h"
+#include "eval/evaluate.h"
+#include "eval_fixtures.h"
+#include "position/position.h"
+
+namespace {
+
+int32_t whiteKingSafetyOf(const Position& position) {
+    return whiteKingSafety(position, centreControl(position, Black));
+}
+int32_t blackKingSafetyOf(const Position& position) {
+    return blackKingSafety(position, centreControl(position, White));
+}
+
+TEST(KingDangerTable, LooksUpEntriesAndHoldsIndicesToTheTable) {
+    struct Case {
+        int32_t index;
+        int32_t expected;
+    };
+    const Case cases[] = {{0, 0},   {3, 0},    {4, 1},    {48, 18},     {49, 20}, {79, 32},
+                          {80, 32}, {239, 32}, {240, 32}, {100000, 32}, {-5, 0}};
+    for (const Case& c : cases) EXPECT_EQ(c.expected, kingDanger(c.index)) << c.index;
+}
+
+TEST(CentreControl, CountsTheMiddleFourTwice) {
+    // Knight d7 reaches c5, e5 (twice) and f6; knight e7 reaches c6, d5
+    // (twice) and f5. In the initial position black reaches c6 three times,
+    // d6 and e6 twice, f6 three times; white the mirror image.
+    EXPECT_EQ(8, centreControl(positionFromFen("qk6/rr1nn3/8/8/8/8/8/4K3 w - - 0 1"), Black));
+    const Position& initial =
+        positionFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(10, centreControl(initial, White));
+    EXPECT_EQ(10, centreControl(initial, Black));
+}
+
+struct SafetyCase {
+    const char* name;
+    const char* fen;
+    int expected;  // white king's safety H
+};
+
+class KingSafety : public ::testing::TestWithParam<SafetyCase> {};
+
+TEST_P(KingSafety, WhiteKingScoresTheAmountWorkedOutByHand) {
+    EXPECT_EQ(GetParam().expected, whiteKingSafetyOf(positionFromFen(GetParam().fen)));
+}
+
+TEST_P(KingSafety, MirroredBlackKingScoresTheNegatedAmount) {
+    const std::string mirrored = mirrorFen(GetParam().fen);
+    EXPECT_EQ(-GetParam().expected, blackKingSafetyOf(positionFromFen(mirrored))) << mirrored;
+}
+
+// Black's pieces stand in a corner group (Qa8 Kb8 Ra7 Rb7, or Kg8 Qh8 Rg7
+// Rh7 for the queenside kings) that reaches neither the centre nor the white
+// king's zone unless other pieces are added, so the amounts come from the
+// pawns alone.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, KingSafety,
+    ::testing::Values(
+        // g1: -6 x (no g2/g3) - danger[zone] - 12 + 3 x shield pawns.
+        SafetyCase{"kingsideFullShield", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", -3},
+        SafetyCase{"f3IsNoShieldPawn", "qk6/rr6/8/8/8/5P2/6PP/6K1 w - - 0 1", -6},
+        SafetyCase{"f4IsAShieldPawn", "qk6/rr6/8/8/5P2/8/6PP/6K1 w - - 0 1", -3},
+        SafetyCase{"h4IsNoShieldPawn", "qk6/rr6/8/8/7P/8/5PP1/6K1 w - - 0 1", -6},
+        SafetyCase{"noKingsideKeyPawn", "qk6/rr6/8/8/8/8/5P1P/6K1 w - - 0 1", -12},
+        SafetyCase{"g3IsTheKeyPawn", "qk6/rr6/8/8/8/6P1/5P1P/6K1 w - - 0 1", -3},
+        SafetyCase{"kingsideNoPawns", "qk6/rr6/8/8/8/8/8/6K1 w - - 0 1", -18},
+        SafetyCase{"kingOnH1", "qk6/rr6/8/8/8/8/5PPP/7K w - - 0 1", -3},
+        // Knights g4 and h4 reach f2, h2, g2, f3 in the zone (4) and e3, e5
+        // twice, f6, f3, f5 in the centre (6): zone 4 + 6/4 = 5, danger 1.
+        SafetyCase{"kingsideZoneAttacked", "qk6/rr6/8/8/6nn/8/5PPP/6K1 w - - 0 1", -4},
+        // f1: -4 x (no g2/g3) - danger[zone] - danger[centre/2] + 2 x shield - 8.
+        SafetyCase{"kingOnF1", "qk6/rr6/8/8/8/8/5PPP/5K2 w - - 0 1", -2},
+        SafetyCase{"kingOnF1NoKeyPawn", "qk6/rr6/8/8/8/8/5P1P/5K2 w - - 0 1", -8},
+        // c1: the same with the queenside shield and key pawn.
+        SafetyCase{"kingOnC1", "6kq/6rr/8/8/8/8/PPP5/2K5 w - - 0 1", -2},
+        // Knights d6 and e6 reach c4 and d4 in the zone (2) and c4, e4 twice,
+        // f5, d4 twice, f4, c5 in the centre (8): zone 2 + 8/6 = 3, danger 0;
+        // danger[8/2] = 1.
+        SafetyCase{"kingOnC1CentreAttacked", "6kq/6rr/3nn3/8/8/8/PPP5/2K5 w - - 0 1", -3},
+        // a1, b1: as g1 with the queenside shield (a2 a3 b2 b3 c2 c4).
+        SafetyCase{"kingOnB1", "6kq/6rr/8/8/8/8/PPP5/1K6 w - - 0 1", -3},
+        SafetyCase{"c4IsAShieldPawn", "6kq/6rr/8/8/2P5/8/PP6/K7 w - - 0 1", -3},
+        SafetyCase{"noQueensideKeyPawn", "6kq/6rr/8/8/8/8/P1P5/K7 w - - 0 1", -12},
+        // d1, e1: -danger[centre].
+        SafetyCase{"kingOnE1", "qk6/rr6/8/8/8/8/8/4K3 w - - 0 1", 0},
+        SafetyCase{"kingOnE1CentreAttacked", "qk6/rr1nn3/8/8/8/8/8/4K3 w - - 0 1", -2},
+        SafetyCase{"kingOnD1CentreAttacked", "qk6/rr1nn3/8/8/8/8/8/3K4 w - - 0 1", -2},
+        // Black keeps exactly 1600: no king safety at all, whatever the
+        // attacks.
+        SafetyCase{"kingOnE1OpponentAt1600", "1k6/rr1nn3/8/8/8/8/8/4K3 w - - 0 1", 0},
+        SafetyCase{"kingOnG1OpponentAt1600", "1k6/rr6/8/8/6nn/8/5P1P/6K1 w - - 0 1", 0}));
+
+// Which squares make up each king's zone: attacks on a zone square raise the
+// king's danger, attacks elsewhere outside the centre change nothing.
+struct ZoneCase {
+    const char* name;
+    const char* fen;
+    const char* zone;  // the twelve zone squares
+};
+
+bool inCentre(Square s) {
+    return fileOf(s) >= 2 && fileOf(s) <= 5 && rankOf(s) >= 2 && rankOf(s) <= 5;
+}
+
+Square parseSquare(const std::string& text) {
+    return squareOf(text[0] - 'a', text[1] - '1');
+}
+
+class KingZone : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(KingZone, OnlyAttacksOnZoneSquaresRaiseTheDanger) {
+    const std::string zoneText = GetParam().zone;
+    bool inZone[64] = {};
+    for (size_t i = 0; i + 1 < zoneText.size(); i += 3)
+        inZone[parseSquare(zoneText.substr(i, 2))] = true;
+
+    Position& white = positionFromFen(GetParam().fen, 0);
+    Position& black = positionFromFen(mirrorFen(GetParam().fen), 1);
+    const int32_t whiteBase = whiteKingSafetyOf(white);
+    const int32_t blackBase = blackKingSafetyOf(black);
+    for (Square s = 0; s < 64; ++s) {
+        // Centre squares also count towards the centre sum; leave them out.
+        if (inCentre(s)) continue;
+        const Square mirrored = squareOf(fileOf(s), 7 - rankOf(s));
+        const int16_t savedWhite = white.attackCount[Black][s];
+        const int16_t savedBlack = black.attackCount[White][mirrored];
+        white.attackCount[Black][s] = 40;
+        black.attackCount[White][mirrored] = 40;
+        if (inZone[s]) {
+            EXPECT_LT(whiteKingSafetyOf(white), whiteBase) << "square " << s;
+            EXPECT_GT(blackKingSafetyOf(black), blackBase) << "mirrored square " << mirrored;
+        } else {
+            EXPECT_EQ(whiteBase, whiteKingSafetyOf(white)) << "square " << s;
+            EXPECT_EQ(blackBase, blackKingSafetyOf(black)) << "mirrored square " << mirrored;
+        }
+        white.attackCount[Black][s] = savedWhite;
+        black.attackCount[White][mirrored] = savedBlack;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wings, KingZone,
+    ::testing::Values(ZoneCase{"kingOnA1", "6kq/6rr/8/8/8/8/PPP5/K7 w - - 0 1",
+                               "a1 a2 a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+                      ZoneCase{"kingOnB1", "6kq/6rr/8/8/8/8/PPP5/1K6 w - - 0 1",
+                               "a1 a2 a3 a4 b1 b2 b3 b4 c1 c2 c3 c4"},
+                      ZoneCase{"kingOnC1", "6kq/6rr/8/8/8/8/PPP5/2K5 w - - 0 1",
+                               "b1 b2 b3 b4 c1 c2 c3 c4 d1 d2 d3 d4"},
+                      ZoneCase{"kingOnF1", "qk6/rr6/8/8/8/8/5PPP/5K2 w - - 0 1",
+                               "e1 e2 e3 e4 f1 f2 f3 f4 g1 g2 g3 g4"},
+                      ZoneCase{"kingOnG1", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1",
+                               "f1 f2 f3 f4 g1 g2 g3 g4 h1 h2 h3 h4"},
+                      ZoneCase{"kingOnH1", "qk6/rr6/8/8/8/8/5PPP/7K w - - 0 1",
+                               "f1 f2 f3 f4 g1 g2 g3 g4 h1 h2 h3 h4"},
+                      // A king on the d- or e-file has no zone: only the centre counts.
+                      ZoneCase{"kingOnE1", "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1", ""}));
+
+// Attack sums far past the end of the danger table: every black attack count
+// (or, mirrored, every white one) raised to the given value.
+struct OverflowCase {
+    const char* name;
+    const char* fen;
+    int expected;  // white king's safety H
+};
+
+void setAttackCounts(Position& position, Colour colour, int16_t count) {
+    for (int16_t& c : position.attackCount[colour]) c = count;
+}
+
+class KingSafetyOverflow : public ::testing::TestWithParam<OverflowCase> {};
+
+TEST_P(KingSafetyOverflow, HoldsTheLookUpToTheLastEntry) {
+    Position& position = positionFromFen(GetParam().fen, 0);
+    setAttackCounts(position, Black, 30);
+    EXPECT_EQ(GetParam().expected, whiteKingSafetyOf(position));
+
+    Position& mirrored = positionFromFen(mirrorFen(GetParam().fen), 1);
+    setAttackCounts(mirrored, White, 30);
+    EXPECT_EQ(-GetParam().expected, blackKingSafetyOf(mirrored));
+}
+
+// With counts of 30 the centre sum is 600 and every zone sum at least 360.
+INSTANTIATE_TEST_SUITE_P(
+    Crowded, KingSafetyOverflow,
+    ::testing::Values(OverflowCase{"kingOnE1", "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1", -32},
+                      OverflowCase{"kingOnG1", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", -35},
+                      OverflowCase{"kingOnF1", "qk6/rr6/8/8/8/8/5PPP/5K2 w - - 0 1", -66},
+                      OverflowCase{"kingOnC1", "6kq/6rr/8/8/8/8/PPP5/2K5 w - - 0 1", -66},
+                      OverflowCase{"kingOnA1", "6kq/6rr/8/8/8/8/PPP5/K7 w - - 0 1", -35}));
+
+TEST(KingSafetyOverflow, WholeEvaluationStaysOnTheLastEntry) {
+    // Once every look-up is held at the last entry, raising black's counts
+    // from 30 to 40 changes only the centre term: 20 more black centre
+    // attacks per step of one, doubled, so 2 x 20 x 10 = 400 less for white.
+    // The pawns' comparisons come out the same for both counts.
+    const char* const fen = "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1";
+    Position& lower = positionFromFen(fen, 0);
+    setAttackCounts(lower, Black, 30);
+    Position& higher = positionFromFen(fen, 1);
+    setAttackCounts(higher, Black, 40);
+    EXPECT_EQ(400, evaluate(lower) - evaluate(higher));
+}
+
+}  // namespace

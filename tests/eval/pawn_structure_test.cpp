@@ -1,0 +1,74 @@
+// Tests of the pawn-structure term: each amount on a small fixture, worked
+// out by hand, and the same fixture mirrored for black.
+#include "eval/pawn_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "eval_fixtures.h"
+#include "position/position.h"
+
+namespace {
+
+struct PawnCase {
+    const char* name;
+    const char* fen;
+    int expected;  // white's view
+};
+
+class PawnStructure : public ::testing::TestWithParam<PawnCase> {};
+
+TEST_P(PawnStructure, ScoresTheAmountWorkedOutByHand) {
+    EXPECT_EQ(GetParam().expected, pawnStructure(positionFromFen(GetParam().fen)));
+}
+
+TEST_P(PawnStructure, MirroredForBlackGivesTheNegatedAmount) {
+    const std::string mirrored = mirrorFen(GetParam().fen);
+    EXPECT_EQ(-GetParam().expected, pawnStructure(positionFromFen(mirrored))) << mirrored;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, PawnStructure,
+    ::testing::Values(
+        // Every pawn has a neighbour on its own rank and none is passed.
+        PawnCase{"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
+        // Passed on the fifth rank, e6 empty and not outnumbered: 32 + 16.
+        PawnCase{"lonePassedPawn", "7k/8/8/4P3/8/8/8/K7 w - - 0 1", 48},
+        // Passed on the seventh rank with a free e8: 48 + 8.
+        PawnCase{"passedOnSeventh", "k7/4P3/8/8/8/8/8/7K w - - 0 1", 56},
+        // As above, supported from f6 (+24); f6 itself is passed with a free
+        // path (40 + 12) and is guarded by nobody: 80 + 52.
+        PawnCase{"passedOnSeventhSupported", "k7/4P3/5P2/8/8/8/8/7K w - - 0 1", 132},
+        // e5 and f5 support each other, each 32 + 16 + 16 (free path).
+        PawnCase{"connectedPassedPawns", "7k/8/8/4PP2/8/8/8/K7 w - - 0 1", 128},
+        // Doubled: e5 48; e4 passed 24 but its front square is taken, so no
+        // free-path bonus. No extra amount for the doubling itself.
+        PawnCase{"doubledPassedPawns", "7k/8/8/4P3/4P3/8/8/K7 w - - 0 1", 72},
+        // The black king on e7 outnumbers e6: no free path, 32 only.
+        PawnCase{"passedFrontOutnumbered", "8/4k3/8/4P3/8/8/8/K7 w - - 0 1", 32},
+        // A black knight blocks e6: no free path, 32 only.
+        PawnCase{"passedFrontBlocked", "7k/8/4n3/4P3/8/8/8/K7 w - - 0 1", 32},
+        // Isolated d3, not passed (d5, e5), d4 attacked once by black (e5)
+        // and not defended, d3 attacked once (bishop b5) and not defended:
+        // -20 - 8. The black pawns d5 and e5 support each other: 0.
+        PawnCase{"isolatedAttackedCentrePawn", "k7/8/8/1b1pp3/8/3P4/8/7K w - - 0 1", -28},
+        // Isolated d4, not attacked, d5 outnumbered (e6): -12 - 8. Black d6
+        // and e6 support each other.
+        PawnCase{"isolatedCentrePawn", "k7/8/3pp3/8/3P4/8/8/7K w - - 0 1", -20},
+        // As above with c2, which could come up to support d4: d4 only -4;
+        // c2 is unsupported but c3 is free: -4 more.
+        PawnCase{"unsupportedWithRearPawn", "k7/8/3pp3/8/3P4/8/2P5/7K w - - 0 1", -8},
+        // Isolated b4 on a wing file, b5 outnumbered (c6), b4 not attacked:
+        // -12 with no centre-file extra. Black b6 and c6 support each other.
+        PawnCase{"isolatedWingPawn", "k7/8/1pp5/8/1P6/8/8/7K w - - 0 1", -12},
+        // As above with the knight a6 attacking b4: -20.
+        PawnCase{"isolatedAttackedWingPawn", "k7/8/npp5/8/1P6/8/8/7K w - - 0 1", -20},
+        // Both sides. White e5 passed with free path: +48. Black a3 passed
+        // (relative rank 5), supported by b4 on the rank behind it, a3 held
+        // by b4 and a2 free: -(40 + 20 + 12). Black b4 passed (relative rank
+        // 4), not supported (a3 is in front of it), b3 free: -(32 + 16).
+        // 48 - 72 - 48.
+        PawnCase{"bothSidesPassed", "7k/8/8/4P3/1p6/p7/8/4K3 w - - 0 1", -72}));
+
+}  // namespace

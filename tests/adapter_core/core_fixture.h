@@ -1,0 +1,32 @@
+// Test fixture of the adapter runtime tests: a fresh temporary directory as
+// the current directory, and every process-wide record back at its start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class AdapterCoreTest : public ::testing::Test {
+  public:
+    static std::string readFile(const std::string& fullPath);
+    static std::vector<std::string> readLines(const std::string& fullPath);
+
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A path inside the temporary directory.
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void writeFile(const std::string& name, const std::string& content) const;
+
+    std::string dir_;
+
+  private:
+    std::string previousDir_;
+};
+
+// Polls a file until it holds a line satisfying the predicate or the
+// time-out passes; returns every line read the last time.
+bool waitForFileLine(const std::string& fullPath, const std::string& wanted, int timeoutMs,
+                     std::vector<std::string>* lines = nullptr);

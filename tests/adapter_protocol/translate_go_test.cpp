@@ -1,0 +1,212 @@
+// The xboard commands a UCI "go" turns into, checked command by command on
+// what the scripted engine received through the real adapter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "relayo_session.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A session on the fake engine, started and past its start-up dialogue.
+class TranslateGoTest : public ::testing::Test {
+  protected:
+    void start(const std::string& script, const Lines& options = {}) {
+        session_.launch(session_.fakeEngineCommand(script), options);
+        session_.ready();
+        session_.engineCommandsSinceMark();  // the start-up dialogue
+    }
+    RelayoSession& s() { return session_; }
+
+    RelayoSession session_;
+};
+
+const char* const ShuffleTwentyPlies =
+    " g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8"
+    " g1f3 g8f6 f3g1 f6g8";
+
+TEST_F(TranslateGoTest, FirstGoOrdinaryPlayAndTakeBack) {
+    start("go => say move e2e4\ne7e5 => say move g1f3\n");
+
+    // First "go" of a game: new game, time control, colours, clocks, "go".
+    s().send("position startpos");
+    s().send("go wtime 300000 btime 300000");
+    s().expect("info depth 1");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 5 0", "black",
+                                                    "time 30000", "otim 30000", "white", "go"}));
+
+    // Ordinary play: only the reply, after the clocks; no "force", no "go".
+    s().send("position startpos moves e2e4 e7e5");
+    s().send("go wtime 299000 btime 300000");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"time 29900", "otim 30000", "e7e5"}));
+
+    // A position that does not continue the engine's game: a new game with
+    // all moves in force mode, then "go".
+    s().send("position startpos moves d2d4 d7d5");
+    s().send("go wtime 290000 btime 300000");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 0 5 0", "force", "d2d4", "d7d5", "black",
+                     "time 29000", "otim 30000", "white", "go"}));
+    s().quitAndWait();
+}
+
+TEST_F(TranslateGoTest, DepthLimitIsSentEnforcedAndLifted) {
+    // The engine reports a depth beyond the limit: the adapter tells it to move.
+    start("go => say 6 10 10 100 e2e4\n? => say move e2e4\ne7e5 => say move g1f3\n");
+    s().send("position startpos");
+    s().send("go depth 5");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1440 0",
+                                                    "black", "sd 5", "white", "go", "?"}));
+
+    // The next "go" without a depth lifts the limit with "sd 99".
+    s().send("position startpos moves e2e4 e7e5");
+    s().send("go");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"sd 99", "e7e5"}));
+    s().quitAndWait();
+}
+
+TEST_F(TranslateGoTest, AnalysisTakesMovesBackWithUndo) {
+    start("analyze => say 1 15 0 100 Nf3\n");
+    s().send("position startpos moves e2e4 e7e5");
+    s().send("go infinite");
+    EXPECT_EQ(s().expect("info depth 1 score"),
+              "info depth 1 score cp 15 time 0 nodes 100 nps 100000 pv g1f3");
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "force", "e2e4", "e7e5", "analyze"}));
+
+    // "stop" leaves analysis and answers at once with the variation's first move.
+    s().send("stop");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"exit"}));
+
+    // One move back in the interface: "force" and one "undo", then "analyze".
+    s().send("position startpos moves e2e4");
+    s().send("go infinite");
+    s().expect("info depth 1");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"force", "undo", "analyze"}));
+    s().send("stop");
+    // Nf3 is not Black's move: the first legal move of the position answers.
+    EXPECT_EQ(s().expect("bestmove"), "bestmove a7a6");
+    s().quitAndWait();
+}
+
+struct LevelCase {
+    const char* name;
+    const char* mode;
+    Lines expected;
+};
+
+class LevelExtendTest : public TranslateGoTest, public ::testing::WithParamInterface<LevelCase> {};
+
+// The engine's clock is about 300 s; the interface says 400 s with 10 moves
+// to go at ply 22 (the engine has seen 21).
+TEST_P(LevelExtendTest, ChoosesTheNewTimeControl) {
+    start("go => say move b1c3\n? => say move c3b1\n",
+          {std::string("LevelExtend=") + GetParam().mode});
+    s().send(std::string("position startpos moves") + ShuffleTwentyPlies);
+    s().send("go wtime 300000 btime 300000");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove b1c3");
+    s().engineCommandsSinceMark();
+
+    s().send(std::string("position startpos moves") + ShuffleTwentyPlies + " b1c3 g8f6");
+    s().send("go wtime 400000 btime 300000 movestogo 10");
+    s().expect("info depth 1");
+    EXPECT_EQ(s().engineCommandsSinceMark(), GetParam().expected);
+    s().send("stop");
+    s().expect("bestmove");
+    s().quitAndWait();
+}
+
+Lines failsafeRestart() {
+    Lines lines = {"new", "post", "hard", "level 21 7 0", "force"};
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) lines.push_back(move);
+    }
+    for (const char* line : {"b1c3", "g8f6", "black", "time 40000", "otim 30000", "white", "go"}) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LevelExtendTest,
+    ::testing::Values(
+        LevelCase{
+            "Progressive", "Progressive", {"level 10 2 0", "time 40000", "otim 30000", "g8f6"}},
+        // 22 / 2 = 11 moves played, 11 modulo 10 is not 0: 11 + 10 moves.
+        LevelCase{"Strict", "Strict", {"level 21 2 0", "time 40000", "otim 30000", "g8f6"}},
+        LevelCase{"Failsafe", "Failsafe", failsafeRestart()}),
+    [](const ::testing::TestParamInfo<LevelCase>& p) { return std::string(p.param.name); });
+
+TEST_F(TranslateGoTest, GoAfterResultIsAnsweredByTheAdapter) {
+    start("e2e4 => say move e7e5 ; say 0-1 {Black mates}\n");
+    s().send("position startpos moves e2e4");
+    s().send("go wtime 60000 btime 60000");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e7e5");
+    EXPECT_EQ(s().expect("info string"), "info string 0-1 {Black mates}");
+    // The adapter's own answer after a result: the first legal move.
+    EXPECT_EQ(s().expect("bestmove"), "bestmove a7a6");
+    EXPECT_TRUE(s().waitForEngineLine("result 0-1"));
+    s().engineCommandsSinceMark();
+
+    s().send("position startpos moves e2e4 e7e5 d2d4");
+    s().send("go wtime 60000 btime 60000");
+    s().expect("info depth 1");
+    // Black's first legal move in generation order: the e5 pawn takes on d4.
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e5d4");
+    EXPECT_EQ(s().engineCommandsSinceMark(), Lines{});
+    s().quitAndWait();
+}
+
+TEST_F(TranslateGoTest, SearchmovesIsDroppedWithoutAnyOutput) {
+    start("");
+    s().send("position startpos");
+    s().send("go searchmoves e2e4 d2d4");
+    s().send("isready");
+    EXPECT_EQ(s().adapter().readLine(ReplyTimeoutMs), std::optional<std::string>("readyok"));
+    EXPECT_EQ(s().engineCommandsSinceMark(), Lines{});
+    s().quitAndWait();
+}
+
+TEST_F(TranslateGoTest, SilentEngineGetsExactlyOneBestmoveAfterStop) {
+    start("");
+    s().send("position startpos moves e2e4");
+    s().send("go wtime 60000 btime 60000");
+    s().expect("info depth 1");
+    s().send("stop");
+    // The timer answers for the engine three to four seconds later.
+    EXPECT_EQ(s().expect("bestmove"), "bestmove a7a6");
+    EXPECT_TRUE(s().waitForEngineLines({"?", "new"}));
+    const Lines sent = s().engineCommandsSinceMark();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], "?");
+    EXPECT_EQ(sent.back(), "new");
+    s().send("isready");
+    for (const std::string& line : s().linesUntil("readyok")) {
+        EXPECT_EQ(line.rfind("bestmove", 0), std::string::npos) << line;
+    }
+    s().quitAndWait();
+}
+
+TEST_F(TranslateGoTest, StopWithoutSearchAnswersAtOnce) {
+    start("");
+    s().send("position fen 8/8/8/8/8/8/8/k1K5 b - - 0 1");
+    s().send("stop");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove a1a2");
+    // A position without legal moves gets the program's fixed answer.
+    s().send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    s().send("stop");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
+    EXPECT_EQ(s().engineCommandsSinceMark(), Lines{});
+    s().quitAndWait();
+}
+
+}  // namespace

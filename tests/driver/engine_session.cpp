@@ -1,0 +1,74 @@
+// Engine sessions over pipes for the protocol tests.
+#include "engine_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::writeFile(const std::string& name, const std::string& content) const {
+    std::ofstream file(path_ + "/" + name, std::ios::binary);
+    file << content;
+}
+
+namespace {
+
+std::vector<std::string> programAndArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{TARNWICK_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+}  // namespace
+
+EngineSession::EngineSession(const std::vector<std::string>& arguments, bool waitForStartup,
+                             const std::string& workdir)
+    : process_(programAndArguments(arguments), workdir.empty() ? scratch_.path() : workdir) {
+    if (waitForStartup) {
+        startedUp_ = process_.waitForPrefix("Created space", answerTimeoutMs);
+        EXPECT_TRUE(startedUp_) << "engine did not finish its start-up";
+    }
+}
+
+void EngineSession::sendBatch(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    process_.sendRaw(text);
+}
+
+std::vector<std::string> EngineSession::exchange(const std::vector<std::string>& lines) {
+    const std::string pong = "pong " + std::to_string(++nextPing_);
+    std::vector<std::string> batch = lines;
+    batch.push_back("ping " + std::to_string(nextPing_));
+    sendBatch(batch);
+    std::vector<std::string> seen;
+    const bool answered = process_.waitFor([&](const std::string& line) { return line == pong; },
+                                           answerTimeoutMs, &seen);
+    EXPECT_TRUE(answered) << "no " << pong;
+    if (answered) seen.pop_back();
+    return seen;
+}
+
+bool EngineSession::waitForPrefix(const std::string& prefix, std::vector<std::string>* seen,
+                                  int timeoutMs) {
+    return process_.waitForPrefix(prefix, timeoutMs, seen);
+}
+
+void EngineSession::quit() {
+    send("quit");
+    EXPECT_EQ(process_.waitExit(answerTimeoutMs), 0);
+}

@@ -1,0 +1,64 @@
+// A tarnwick process under test: started in its own scratch directory (so
+// that no settings file of the test's directory is read), with helpers to
+// exchange commands and collect the answers up to a ping's pong.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+// Generous bound for any single answer; far above what a loaded 2-core
+// machine needs, but a hung engine still fails the test.
+inline constexpr int answerTimeoutMs = 30000;
+
+// A fresh, empty directory under the system's temporary directory, removed
+// with its files when the object goes.
+class ScratchDirectory {
+  public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Writes a file with the given content into the directory.
+    void writeFile(const std::string& name, const std::string& content) const;
+
+  private:
+    std::string path_;
+};
+
+class EngineSession {
+  public:
+    // Starts the engine with the arguments after the program name. With
+    // waitForStartup the constructor reads past the banner up to the first
+    // "Created space" line of the start-up.
+    explicit EngineSession(const std::vector<std::string>& arguments = {},
+                           bool waitForStartup = true, const std::string& workdir = "");
+
+    ChildProcess& process() { return process_; }
+    bool startedUp() const { return startedUp_; }
+
+    void send(const std::string& line) { process_.send(line); }
+    // Sends all lines in one write.
+    void sendBatch(const std::vector<std::string>& lines);
+
+    // Sends the lines followed by "ping N" (a fresh N) and returns every
+    // output line before the "pong N". A missing pong is a test failure.
+    std::vector<std::string> exchange(const std::vector<std::string>& lines);
+
+    // Reads lines until one starts with prefix; the lines read, the match
+    // included, are appended to seen when given. False on time-out.
+    bool waitForPrefix(const std::string& prefix, std::vector<std::string>* seen = nullptr,
+                       int timeoutMs = answerTimeoutMs);
+
+    // Sends "quit" and expects a clean exit.
+    void quit();
+
+  private:
+    ScratchDirectory scratch_;
+    ChildProcess process_;
+    bool startedUp_ = false;
+    int nextPing_ = 1000;
+};

@@ -1,0 +1,246 @@
+// The command set over pipes: features, ping, move input and its messages,
+// take-backs, results and game ends, the table size messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_session.h"
+#include "king_walk.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A position where black's king can only step between h8 and h7: the rook
+// holds the g-file, the bishop g7 and h6. White is to move; the engine plays
+// black.
+constexpr const char* kingShuffleFen = "5B1k/8/8/8/8/8/8/K5R1 w - - 0 1";
+
+TEST(ProtocolCommands, ProtoverAnnouncesTheFeatures) {
+    EngineSession engine;
+    const Lines expected{
+        "feature setboard=1", "feature analyze=1",           "feature ping=1",
+        "feature ics=1",      "feature variants=\"normal\"", "feature myname=\"Tarnwick C10.3\"",
+        "feature done=1"};
+    EXPECT_EQ(engine.exchange({"xboard", "protover 2"}), expected);
+    engine.quit();
+}
+
+TEST(ProtocolCommands, PongFollowsEveryEarlierCommand) {
+    EngineSession engine;
+    engine.sendBatch({"new", "undo", "hint", "ping 5"});
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "Cannot undo move");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "Illegal move: hint");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "pong 5");
+    engine.quit();
+}
+
+TEST(ProtocolCommands, PingZeroIsNeverAnswered) {
+    EngineSession engine;
+    // Whether or not the two pings meet in one poll, only the 9 is answered.
+    engine.send("ping 0");
+    engine.send("ping 9");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "pong 9");
+    EXPECT_EQ(engine.exchange({}), Lines{});
+    engine.quit();
+}
+
+TEST(ProtocolCommands, PingsOfOneBatchGetOneAnswer) {
+    EngineSession engine;
+    engine.sendBatch({"ping 1", "ping 2"});
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "pong 2");
+    EXPECT_EQ(engine.exchange({}), Lines{});
+    engine.quit();
+}
+
+TEST(ProtocolCommands, MoveInputMessages) {
+    EngineSession engine;
+    const struct {
+        Lines commands;
+        Lines expected;
+    } cases[] = {
+        {{"new", "force", "e2e5"}, {"Illegal move: e2e5"}},
+        {{"new", "force", "e2e5 with more words"}, {"Illegal move: e2e5 with more words"}},
+        {{"new", "force", "e2e5\r"}, {"Illegal move: e2e5\r"}},
+        {{"new", "force", "e2e4\r", "e7e5", "Nf3!"}, {"Illegal move: Nf3!"}},
+        {{"new", "force", "bk", "variant", "memory 64"},
+         {"Illegal move: bk", "Illegal move: variant", "Illegal move: memory 64"}},
+        {{"new", "force", "e4", "e5", "Nf3", "Nc6", "d3", "d6", "Nd2"}, {"Illegal move: Nd2"}},
+        {{"new", "result 1-0 {White wins}", "e2e4"}, {"Illegal move: e2e4. No game in progress."}},
+        // The engine plays black and is to move after e2e4: a black move from
+        // the interface is refused as out of turn but still played.
+        {{"new", "e2e4", "e7e5", "force", "g1f3"}, {"Illegal Move. It is not your turn."}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
+    engine.quit();
+}
+
+TEST(ProtocolCommands, UndoAndRemoveTakeBackMoves) {
+    EngineSession engine;
+    const struct {
+        Lines commands;
+        Lines expected;
+    } cases[] = {
+        {{"new", "undo"}, {"Cannot undo move"}},
+        {{"new", "force", "e2e4", "undo", "e2e4"}, {}},
+        {{"new", "force", "e2e4", "e7e5", "remove", "e2e4", "e7e5"}, {}},
+        {{"new", "force", "e2e4", "remove"}, {"Cannot undo move"}},
+        {{"new", "remove"}, {"Cannot undo move", "Cannot undo move"}},
+        {{"new", "force", "e2e4", "undo", "e7e5"}, {"Illegal move: e7e5"}},
+        {{"setboard 4k3/8/8/8/8/8/8/4K3 b - - 0 1", "undo"}, {"Cannot undo move"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
+    engine.quit();
+}
+
+TEST(ProtocolCommands, ResignAndResultEndTheGame) {
+    EngineSession engine;
+    const struct {
+        Lines commands;
+        Lines expected;
+    } cases[] = {
+        {{"new", "resign"}, {"0-1 {White Resigns}"}},
+        {{"new", "black", "resign"}, {"1-0 {Black Resigns}"}},
+        {{"new", "resign", "e2e4"},
+         {"0-1 {White Resigns}", "Illegal move: e2e4. No game in progress."}},
+        {{"new", "result 1/2-1/2 {Agreed}", "d2d4"}, {"Illegal move: d2d4. No game in progress."}},
+        {{"new", "result* {Unfinished}", "d2d4"}, {"Illegal move: d2d4. No game in progress."}},
+        {{"new", "e2e4", "result 1-0", "new"}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
+    engine.quit();
+}
+
+TEST(ProtocolCommands, IcsModeGreetsAndReportsGameEnd) {
+    EngineSession engine;
+    const Lines expected{"tellicsnoalias kibitz Hello from Tarnwick C10.3", "tellics gameend1",
+                         "tellics gameend2", "tellics gameend3", "tellics gameend4"};
+    EXPECT_EQ(engine.exchange({"ics -", "new", "ics chess.example.org", "new", "result 0-1"}),
+              expected);
+    engine.quit();
+}
+
+TEST(ProtocolCommands, OpponentMatePrintsTheResultAndStopsPlay) {
+    EngineSession engine;
+    const struct {
+        Lines commands;
+        Lines expected;
+    } cases[] = {
+        {{"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "g8f8"},
+         {"1-0 {White Mates}", "Illegal move: g8f8. No game in progress."}},
+        {{"new", "setboard rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "d8h4"},
+         {"0-1 {Black Mates}"}},
+        // In force mode the mate is recorded without a result line.
+        {{"new", "force", "f2f3", "e7e5", "g2g4", "d8h4", "e1f2"}, {"Illegal move: e1f2"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
+    engine.quit();
+}
+
+TEST(ProtocolCommands, MateDuringAnalysisPrintsNoResult) {
+    EngineSession engine;
+    Lines output = engine.exchange({"new", "analyze", "f2f3", "e7e5", "g2g4", "d8h4", "exit"});
+    for (const auto& line : output) {
+        EXPECT_NE(line.rfind("0-1", 0), 0u) << line;
+        EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+    }
+    EXPECT_EQ(engine.exchange({"e1f2"}), Lines{"Illegal move: e1f2"});
+    engine.quit();
+}
+
+TEST(ProtocolCommands, EngineMatePrintsTheResult) {
+    EngineSession engine;
+    engine.sendBatch({"new", "force", "f2f3", "e7e5", "g2g4", "go"});
+    Lines seen;
+    ASSERT_TRUE(engine.waitForPrefix("move ", &seen));
+    EXPECT_EQ(seen.back(), "move d8h4");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "0-1 {Black Mates}");
+
+    engine.sendBatch({"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go"});
+    ASSERT_TRUE(engine.waitForPrefix("move ", &seen));
+    EXPECT_EQ(seen.back(), "move a1a8");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "1-0 {White Mates}");
+    engine.quit();
+}
+
+TEST(ProtocolCommands, SingleLegalMoveIsPlayedAtOnceWithoutOutput) {
+    EngineSession engine;
+    EXPECT_EQ(engine.exchange({std::string("setboard ") + kingShuffleFen}), Lines{});
+    engine.send("a1b1");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "move h8h7");
+    EXPECT_EQ(engine.exchange({}), Lines{});
+    engine.quit();
+}
+
+// Plays white's king between a1 and b1 against the engine's forced king
+// steps and returns everything the engine prints after its fourth move.
+Lines playRepetition(EngineSession& engine) {
+    const char* whiteMoves[] = {"a1b1", "b1a1", "a1b1", "b1a1"};
+    const char* blackMoves[] = {"move h8h7", "move h7h8", "move h8h7", "move h7h8"};
+    engine.exchange({std::string("setboard ") + kingShuffleFen});
+    for (int i = 0; i < 4; ++i) {
+        engine.send(whiteMoves[i]);
+        EXPECT_EQ(engine.process().readLine(answerTimeoutMs), blackMoves[i]);
+    }
+    return engine.exchange({});
+}
+
+TEST(ProtocolCommands, ThirdRepetitionByTheEngineIsClaimed) {
+    EngineSession engine;
+    EXPECT_EQ(playRepetition(engine), Lines{"1/2-1/2 {Draw}"});
+    EXPECT_EQ(engine.exchange({"a1b1"}), Lines{"Illegal move: a1b1. No game in progress."});
+    engine.quit();
+}
+
+TEST(ProtocolCommands, RepetitionInIcsModeOffersADrawAndPlaysOn) {
+    EngineSession engine;
+    engine.exchange({"ics chess.example.org"});
+    EXPECT_EQ(playRepetition(engine), (Lines{"offer draw ", "move h7h8"}));
+    engine.send("a1b1");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "move h8h7");
+    engine.quit();
+}
+
+TEST(ProtocolCommands, FiftyMoveRuleIsClaimedAfterTheEnginesMove) {
+    // Kings only, so that every move is reversible; the walk never repeats a
+    // position, so only the fifty-move rule can end the game. Black (the
+    // engine's side once "go" arrives) moves first.
+    const char* fen = "7k/8/8/8/8/8/8/K7 b - - 0 1";
+    const struct {
+        int pliesBeforeEngine;
+        Lines expectedAfterEngineMove;
+    } cases[] = {{98, {}}, {100, {"1/2-1/2 {Draw}"}}};
+    for (const auto& c : cases) {
+        EngineSession engine;
+        Lines commands{std::string("setboard ") + fen, "force", "sd 2"};
+        for (const auto& move : freshKingWalk(fen, c.pliesBeforeEngine)) commands.push_back(move);
+        ASSERT_EQ(commands.size(), 3u + c.pliesBeforeEngine);
+        ASSERT_EQ(engine.exchange(commands), Lines{}) << c.pliesBeforeEngine;
+        engine.send("go");
+        ASSERT_TRUE(engine.waitForPrefix("move "));
+        EXPECT_EQ(engine.exchange({}), c.expectedAfterEngineMove) << c.pliesBeforeEngine;
+        engine.quit();
+    }
+}
+
+TEST(ProtocolCommands, HashCommandMessages) {
+    EngineSession engine;
+    const struct {
+        const char* command;
+        Lines expected;
+    } cases[] = {
+        {"hash 64", {"Created space for 4194304 transposition table entries. "}},
+        {"hash 100", {"Created space for 4194304 transposition table entries. "}},
+        {"hash 8",
+         {"The transposition table size must be > 16777216 bytes",
+          "Created space for 1048576 transposition table entries. "}},
+        {"hash 4096",
+         {"The transposition table size must be > 16777216 bytes",
+          "Created space for 1048576 transposition table entries. "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.exchange({c.command}), c.expected) << c.command;
+    engine.quit();
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// What the driver hands to the search and shows of it over pipes: the time
+// allotment from the time-control commands, depth limits, thinking lines,
+// the mate stop, the status line, analysis and pondering.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine_session.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// After 1. f3 e5 2. g4 black mates at once with Qh4.
+constexpr const char* foolsMateFen =
+    "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2";
+// The same position one move earlier: white to move, so that the engine
+// (black after the set-up) thinks once the interface plays g2g4.
+constexpr const char* beforeFoolsMateFen =
+    "rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2";
+
+// Plays g2g4 into the mate-in-one position and returns every line up to and
+// including the engine's move.
+Lines searchMateInOne(EngineSession& engine, const Lines& timeCommands) {
+    Lines commands{std::string("setboard ") + beforeFoolsMateFen};
+    commands.insert(commands.end(), timeCommands.begin(), timeCommands.end());
+    engine.exchange(commands);
+    engine.send("g2g4");
+    Lines seen;
+    EXPECT_TRUE(engine.waitForPrefix("move ", &seen));
+    return seen;
+}
+
+std::string lineWithPrefix(const Lines& lines, const std::string& prefix) {
+    for (const auto& line : lines) {
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
+}
+
+TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
+    const struct {
+        Lines commands;
+        const char* allotment;
+    } cases[] = {
+        {{"level 40 5 0", "time 30000", "otim 30000"}, "6666"},
+        {{"level 0 5 0", "time 30000"}, "4347"},
+        {{"level 0 5:30 0", "time 30000"}, "4347"},
+        {{"level 0 5 0", "time 6000", "otim 90000"}, "1875"},
+        {{"level 0 2 12"}, "7739"},
+        {{"level 40 5 0", "st 10", "time 100"}, "10000"},
+        {{"level 40 5 0", "sd 5"}, "100000000000"},
+        {{"level 40 5 0", "time 500"}, "156"},
+        {{"level 40 5 0", "otim 500"}, "6666"},
+        // A clock sent while the engine played white stays white's clock.
+        {{"black", "time 500", "white", "level 40 5 0"}, "6666"},
+    };
+    for (const auto& c : cases) {
+        EngineSession engine;
+        const Lines seen = searchMateInOne(engine, c.commands);
+        EXPECT_EQ(seen.back(), "move d8h4");
+        const std::string report = lineWithPrefix(seen, "Time      : ");
+        EXPECT_EQ(report.rfind(std::string("Time      : Time Alloc: ") + c.allotment +
+                                   " Clock Ticks Used (in Thousands): ",
+                               0),
+                  0u)
+            << report << " for " << c.commands[0];
+        engine.quit();
+    }
+}
+
+TEST(ProtocolSearch, MateInOneStopsAtTheSecondIteration) {
+    EngineSession engine;
+    const Lines seen = searchMateInOne(engine, {});
+    std::regex found(R"(Found move: d8h4 \+29999 fply: 1  searches: \d+ )");
+    EXPECT_TRUE(std::regex_match(lineWithPrefix(seen, "Found move: "), found))
+        << lineWithPrefix(seen, "Found move: ");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "0-1 {Black Mates}");
+    engine.quit();
+}
+
+TEST(ProtocolSearch, DepthLimitThreeSearchesTwoIterations) {
+    EngineSession engine;
+    engine.exchange({"new", "sd 3"});
+    engine.send("e2e4");
+    Lines seen;
+    ASSERT_TRUE(engine.waitForPrefix("move ", &seen));
+    const std::string report = lineWithPrefix(seen, "Found move: ");
+    std::regex found(R"(Found move: [a-h][1-8][a-h][1-8] [+-]\d+ fply: 2  searches: \d+ )");
+    EXPECT_TRUE(std::regex_match(report, found)) << report;
+    EXPECT_EQ(lineWithPrefix(seen, "EGTB      : "), "EGTB      : TBProbes: 0 TBHits: 0 ");
+    engine.quit();
+}
+
+// A thinking line: "%3d  %6d  %5d %8d " and the moves, each followed by a
+// blank, padded with five blanks per move short of nine.
+void expectThinkingLineFormat(const std::string& line) {
+    int iteration = 0, score = 0, centiseconds = 0, nodes = 0, consumed = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d %d %n", &iteration, &score, &centiseconds, &nodes,
+                          &consumed),
+              4)
+        << line;
+    char fields[64];
+    std::snprintf(fields, sizeof fields, "%3d  %6d  %5d %8d ", iteration, score, centiseconds,
+                  nodes);
+    ASSERT_EQ(line.rfind(fields, 0), 0u) << line;
+    EXPECT_GE(iteration, 8) << line;
+    const std::string variation = line.substr(std::string(fields).size());
+    if (std::regex_match(variation, std::regex(R"([a-h][1-8][a-h][1-8][NBRQ]? !!)"))) return;
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(variation, parts,
+                                 std::regex(R"(((?:[a-h][1-8][a-h][1-8][NBRQ]? )+)( *))")))
+        << line;
+    const auto moves = std::count(parts[1].first, parts[1].second, ' ');
+    const auto padding = parts[2].length();
+    EXPECT_EQ(padding, moves < 9 ? 5 * (9 - moves) : 0) << line;
+}
+
+TEST(ProtocolSearch, ThinkingLinesStartAtTheEighthIterationInTheirFormat) {
+    EngineSession engine;
+    engine.exchange({"setboard 8/5k2/8/3p4/3P4/8/5K2/8 w - - 0 1", "sd 11"});
+    engine.send("go");
+    Lines seen;
+    ASSERT_TRUE(engine.waitForPrefix("move ", &seen));
+    int thinkingLines = 0;
+    for (const auto& line : seen) {
+        if (line.empty() || line.rfind("Found move: ", 0) == 0 || line.rfind("EGTB", 0) == 0 ||
+            line.rfind("Time ", 0) == 0 || line.rfind("move ", 0) == 0)
+            continue;
+        ++thinkingLines;
+        expectThinkingLineFormat(line);
+    }
+    EXPECT_GT(thinkingLines, 0);
+    EXPECT_NE(lineWithPrefix(seen, "Found move: ").find(" fply: 10 "), std::string::npos);
+    engine.quit();
+}
+
+struct StatusLine {
+    int centiseconds, nodes, iteration, movesLeft, rootMoves;
+};
+
+bool readStatus(EngineSession& engine, StatusLine& status) {
+    engine.send(".");
+    Lines seen;
+    if (!engine.waitForPrefix("stat01: ", &seen)) return false;
+    return std::sscanf(seen.back().c_str(), "stat01: %d %d %d %d %d", &status.centiseconds,
+                       &status.nodes, &status.iteration, &status.movesLeft, &status.rootMoves) == 5;
+}
+
+// Asks for the status line until the running search has the given number
+// of root moves (a new search starts on the main loop's next turn).
+bool waitForRootMoves(EngineSession& engine, int rootMoves, StatusLine& status) {
+    const long long deadline = steadyMs() + answerTimeoutMs;
+    while (steadyMs() < deadline) {
+        if (!readStatus(engine, status)) return false;
+        if (status.rootMoves == rootMoves && status.nodes > 0) return true;
+        usleep(20000);
+    }
+    return false;
+}
+
+TEST(ProtocolSearch, StatusLineAnswersInEveryMode) {
+    EngineSession engine;
+    StatusLine status{};
+    ASSERT_TRUE(readStatus(engine, status));
+    EXPECT_EQ(status.nodes, 0);
+    EXPECT_EQ(status.rootMoves, 0);
+    engine.quit();
+}
+
+TEST(ProtocolSearch, AnalysisFollowsMovesAndTakeBacksAndLeavesWithExit) {
+    EngineSession engine;
+    engine.exchange({"new", "analyze"});
+    StatusLine status{};
+    ASSERT_TRUE(waitForRootMoves(engine, 20, status));
+    EXPECT_GE(status.movesLeft, 0);
+    EXPECT_LT(status.movesLeft, 20);
+
+    engine.send("e2e4");
+    engine.send("e7e5");
+    ASSERT_TRUE(waitForRootMoves(engine, 29, status)) << "analysis of 1. e4 e5";
+    engine.send("undo");
+    ASSERT_TRUE(waitForRootMoves(engine, 20, status)) << "analysis of 1. e4 after the undo";
+
+    // Leaving analysis keeps the program running in force mode: a move is
+    // recorded and not answered.
+    const Lines afterExit = engine.exchange({"exit", "force", "e7e5"});
+    for (const auto& line : afterExit) EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+    EXPECT_EQ(engine.exchange({"g1f3", "b8c6", "undo", "undo", "undo"}), Lines{});
+    engine.quit();
+}
+
+TEST(ProtocolSearch, QuitDuringAnalysisOnlyLeavesAnalysis) {
+    EngineSession engine;
+    engine.exchange({"new", "analyze"});
+    StatusLine status{};
+    ASSERT_TRUE(waitForRootMoves(engine, 20, status));
+    engine.exchange({"quit"});
+    EXPECT_EQ(engine.exchange({"e2e4"}), Lines{});
+    EXPECT_FALSE(engine.process().waitExit(0).has_value());
+    engine.quit();
+}
+
+TEST(ProtocolSearch, PonderingStartsAfterTheEnginesFirstMove) {
+    EngineSession engine;
+    engine.exchange({"new", "hard", "sd 4"});
+    engine.send("e2e4");
+    ASSERT_TRUE(engine.waitForPrefix("move "));
+    Lines seen;
+    ASSERT_TRUE(engine.waitForPrefix("pondering ", &seen));
+    std::regex pondering(R"(pondering [a-h][1-8][a-h][1-8][NBRQ]? +-?\d+ \[ *-?\d+- *-?\d+\])");
+    EXPECT_TRUE(std::regex_match(seen.back(), pondering)) << seen.back();
+    engine.send("easy");
+    engine.quit();
+}
+
+}  // namespace

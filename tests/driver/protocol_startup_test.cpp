@@ -1,0 +1,160 @@
+// Start-up and input handling over pipes: the settings file and command-line
+// options before the first input line, mode words, the end of input, bursts
+// of input and overlong lines.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine_session.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The lines from the first "Created space" of the start-up on.
+Lines fromStartupTable(const Lines& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("Created space", 0) == 0) return Lines(lines.begin() + i, lines.end());
+    }
+    return {};
+}
+
+const std::string entries16 = "Created space for 1048576 transposition table entries. ";
+const std::string entries32 = "Created space for 2097152 transposition table entries. ";
+const std::string entries64 = "Created space for 4194304 transposition table entries. ";
+
+TEST(ProtocolStartup, SettingsFileThenOptionsThenInput) {
+    ScratchDirectory directory;
+    directory.writeFile("tw-C10.3.ini", "hash 64\ne2e4\nlearn\n");
+    EngineSession engine({"-hash", "32", "ignored", "-easy"}, false, directory.path());
+    // Sent before the engine has printed anything: it must still come last.
+    const Lines output = fromStartupTable(engine.exchange({"hash 16"}));
+    const Lines expected{entries16,
+                         entries64,
+                         "Illegal move: e2e4",
+                         ". No game in progress.",
+                         "Book and learning are not available in this build.",
+                         entries32,
+                         entries16};
+    EXPECT_EQ(output, expected);
+    engine.quit();
+}
+
+TEST(ProtocolStartup, LongSettingsLinesRunInPieces) {
+    ScratchDirectory directory;
+    directory.writeFile("tw-C10.3.ini", std::string(600, 'x') + "\nhash 32");
+    EngineSession engine({}, false, directory.path());
+    const Lines output = fromStartupTable(engine.exchange({}));
+    const Lines expected{
+        entries16, "Illegal move: " + std::string(511, 'x') + ". No game in progress.",
+        "Illegal move: " + std::string(89, 'x'), ". No game in progress.", entries32};
+    EXPECT_EQ(output, expected);
+    engine.quit();
+}
+
+TEST(ProtocolStartup, OverlongCommandLineOptionIsRefusedWhole) {
+    const std::string longPath(600, 'p');
+    EngineSession engine({"-tbpath", longPath, "-hash", "32"}, false);
+    const Lines output = fromStartupTable(engine.exchange({}));
+    const Lines expected{entries16, "Command-line option too long, ignored: -tbpath", entries32};
+    EXPECT_EQ(output, expected);
+    engine.quit();
+}
+
+TEST(ProtocolStartup, BookModeWordsAreNotAvailable) {
+    for (const char* mode : {"makeBook", "weedBook", "exportBook"}) {
+        EngineSession engine({mode}, false);
+        EXPECT_EQ(engine.process().drain(answerTimeoutMs),
+                  Lines{"The opening book is not available in this build."})
+            << mode;
+        EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 1) << mode;
+    }
+}
+
+TEST(ProtocolStartup, PerftModeRunsBeforeAnythingElse) {
+    EngineSession engine(
+        {"perft", "1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"}, false);
+    const Lines output = engine.process().drain(answerTimeoutMs);
+    EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 0);
+    ASSERT_FALSE(output.empty());
+    for (const auto& line : output) EXPECT_EQ(line.find("Tarnwick"), std::string::npos) << line;
+}
+
+TEST(ProtocolStartup, EndOfInputQuitsAfterTheLastLine) {
+    {
+        EngineSession engine;
+        engine.process().sendRaw("new\nhash 32");  // no line end on the last line
+        engine.process().closeInput();
+        EXPECT_EQ(engine.process().readLine(answerTimeoutMs), entries32);
+        EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 0);
+    }
+    {
+        EngineSession engine;
+        engine.exchange({"new", "analyze"});
+        engine.process().closeInput();
+        EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 0) << "end of input in analysis";
+    }
+}
+
+TEST(ProtocolStartup, BurstOfInputLosesNoCommand) {
+    EngineSession engine;
+    Lines burst{"new"};
+    for (int i = 0; i < 1500; ++i) burst.push_back("undo");
+    const Lines output = engine.exchange(burst);
+    EXPECT_EQ(output.size(), 1500u);
+    for (const auto& line : output) ASSERT_EQ(line, "Cannot undo move");
+    engine.quit();
+}
+
+TEST(ProtocolStartup, BurstDuringASearchLosesNoCommand) {
+    EngineSession engine;
+    engine.exchange({"new", "level 0 60 0"});
+    engine.send("e2e4");
+    // Wait until the search runs: its status line counts nodes.
+    const long long deadline = steadyMs() + answerTimeoutMs;
+    bool searching = false;
+    while (!searching && steadyMs() < deadline) {
+        engine.send(".");
+        Lines seen;
+        ASSERT_TRUE(engine.waitForPrefix("stat01: ", &seen));
+        int cs = 0, nodes = 0, iteration = 0, left = 0, total = 0;
+        std::sscanf(seen.back().c_str(), "stat01: %d %d %d %d %d", &cs, &nodes, &iteration, &left,
+                    &total);
+        searching = nodes > 0 && total == 20;
+    }
+    ASSERT_TRUE(searching);
+    // A whole position, time control and move arrive while the engine thinks:
+    // the interface takes the move back and sets up a game of its own.
+    Lines burst;
+    for (int i = 0; i < 800; ++i) burst.push_back(".");
+    burst.insert(burst.end(), {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "level 40 5 0",
+                               "time 30000", "otim 30000", "a1a8"});
+    const Lines output = engine.exchange(burst);
+    int statusLines = 0;
+    for (const auto& line : output) statusLines += line.rfind("stat01: ", 0) == 0;
+    EXPECT_EQ(statusLines, 800);
+    EXPECT_EQ(output.back(), "1-0 {White Mates}");
+    engine.quit();
+}
+
+TEST(ProtocolStartup, OverlongInputLineArrivesInPieces) {
+    EngineSession engine;
+    const Lines expected{"Illegal move: " + std::string(511, 'x'),
+                         "Illegal move: " + std::string(89, 'x')};
+    EXPECT_EQ(engine.exchange({"new", std::string(600, 'x')}), expected);
+    EXPECT_EQ(engine.exchange({std::string(511, 'y')}),
+              Lines{"Illegal move: " + std::string(511, 'y')});
+    engine.quit();
+}
+
+TEST(ProtocolStartup, InterruptSignalIsIgnored) {
+    EngineSession engine;
+    ::kill(engine.process().pid(), SIGINT);
+    EXPECT_EQ(engine.exchange({"undo"}), Lines{"Cannot undo move"});
+    engine.quit();
+}
+
+}  // namespace

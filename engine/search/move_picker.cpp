@@ -17,14 +17,15 @@ int32_t pickerScores[MaxSearchPly][PickerListSlots];
 
 namespace {
 
-// Phase codes. Each mode starts at its PickerMode value with the hash move.
+// Phase codes. Each mode starts at its PickerMode value with the hash move;
+// its later phases are numbered from ten times that value.
 enum PickerPhase : int32_t {
     QuiescenceHash = Quiescence,
-    QuiescenceCaptures,
+    QuiescenceCaptures = Quiescence * 10 + 1,
     QuiescenceDone,
 
     FullHash = Full,
-    FullGenerateCaptures,
+    FullGenerateCaptures = Full * 10 + 1,
     FullGoodCaptures,
     FullGenerateQuiets,
     FullFirstKiller,
@@ -36,14 +37,14 @@ enum PickerPhase : int32_t {
     FullDone,
 
     ShallowHash = Shallow,
-    ShallowGenerateCaptures,
+    ShallowGenerateCaptures = Shallow * 10 + 1,
     ShallowGoodCaptures,
     ShallowGenerateChecks,
     ShallowChecks,
     ShallowDone,
 
     EvasionsHash = Evasions,
-    EvasionsList,
+    EvasionsList = Evasions * 10 + 1,
     EvasionsDone,
 };
 
@@ -110,7 +111,7 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
             case FullHash:
             case ShallowHash:
             case EvasionsHash:
-                ++picker.phase;
+                picker.phase = picker.phase * 10 + 1;
                 if (!isEndOfList(picker.hashMove)) {
                     move = picker.hashMove;
                     return true;

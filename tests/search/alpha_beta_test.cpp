@@ -1,0 +1,249 @@
+// The node search: draws by repetition and the fifty-move rule, mate and
+// stalemate scores, the illegal-position score, the null-move conditions, the
+// leaf node types and the bounds that keep deep nodes inside the per-ply
+// storage.
+#include "search/alpha_beta.h"
+
+#include <string>
+
+#include "eval/evaluate.h"
+#include "position/consistency.h"
+#include "position/make_move.h"
+#include "search/move_picker.h"
+#include "search/search.h"
+#include "search/transposition_table.h"
+#include "search_fixture.h"
+
+namespace {
+
+struct RepetitionCase {
+    const char* name;
+    std::vector<const char*> moves;
+    bool draw;
+};
+
+}  // namespace
+
+class NodeTest : public SearchTest {
+  protected:
+    // Searches the game position as a node at the given ply.
+    int32_t searchNode(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
+        searchPosition = gamePosition;
+        searchStats.iteration = 1;
+        return alphaBeta(alpha, beta, depth, ply);
+    }
+    void play(const std::vector<const char*>& moves) {
+        for (const char* m : moves) playGame({m});
+    }
+};
+
+TEST_F(NodeTest, RepetitionAndFiftyMoveRule) {
+    // Knight shuffles: each Nf3 Nf6 Ng1 Ng8 returns to the start position.
+    const RepetitionCase cases[] = {
+        {"start position again", {"g1f3", "g8f6", "f3g1", "f6g8"}, true},
+        {"one ply short", {"g1f3", "g8f6", "f3g1"}, false},
+        {"the position after the first move again", {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}, true},
+        {"repeats an earlier middle position",
+         {"g1f3", "g8f6", "b1c3", "b8c6", "c3b1", "c6b8"},
+         true},
+        {"right after a pawn move", {"g1f3", "g8f6", "f3g1", "f6g8", "e2e3"}, false},
+        {"the position after the pawn move again",
+         {"g1f3", "g8f6", "f3g1", "f6g8", "e2e3", "g8f6", "g1f3", "f6g8", "f3g1"},
+         true},
+        {"not yet back", {"g1f3", "g8f6", "f3g1", "f6g8", "e2e3", "g8f6", "g1f3", "f6g8"}, false},
+    };
+    for (const RepetitionCase& c : cases) {
+        SetUp();
+        play(c.moves);
+        EXPECT_EQ(isRepetitionOrFiftyMoves(gamePosition), c.draw) << c.name;
+    }
+}
+
+namespace {
+
+// A history of k - 1 reversible knight moves with distinct keys, then the
+// changes a case asks for.
+struct HistoryCase {
+    const char* name;
+    int32_t ply;        // the position's ply field k
+    int32_t capture;    // index of a capturing move, 0 for none
+    int32_t pawnMove;   // index of a pawn move, 0 for none
+    int32_t sameKeyAt;  // index whose undo key equals the current key, 0 for none
+    bool draw;
+};
+
+Position& syntheticHistory(const HistoryCase& c) {
+    static Position position;
+    position.ply = c.ply;
+    position.hashKey = 0xABCDEF0123456789ull;
+    for (int32_t i = 0; i < c.ply; ++i) {
+        position.movesPlayed[i] = makeMoveValue(1, 18, Knight);
+        position.undo[i].captured = Empty;
+        position.undo[i].hashKey = 0x1000 + static_cast<HashKey>(i);
+    }
+    if (c.capture != 0) position.undo[c.capture].captured = Bishop;
+    if (c.pawnMove != 0) position.movesPlayed[c.pawnMove] = makeMoveValue(9, 10, Pawn);
+    if (c.sameKeyAt != 0) position.undo[c.sameKeyAt].hashKey = position.hashKey;
+    return position;
+}
+
+}  // namespace
+
+TEST(RepetitionRule, FiftyMovesAndRepetitionsInTheHistory) {
+    const HistoryCase cases[] = {
+        {"100 plies after a capture", 106, 5, 0, 0, true},
+        {"99 plies after a capture", 105, 5, 0, 0, false},
+        {"100 plies after a pawn move", 106, 0, 5, 0, true},
+        {"99 plies after a pawn move", 105, 0, 5, 0, false},
+        {"capture on the last ply restarts the count", 106, 105, 0, 0, false},
+        {"pawn move on the ply before restarts the count", 200, 0, 198, 0, false},
+        {"same position four plies back", 40, 0, 0, 36, true},
+        {"same position twenty plies back", 40, 0, 0, 20, true},
+        {"an odd distance is the other side to move", 40, 0, 0, 35, false},
+        {"two plies back is never compared", 40, 0, 0, 38, false},
+        {"before a capture it cannot repeat", 40, 30, 0, 20, false},
+        {"after the capture it can", 40, 30, 0, 32, true},
+    };
+    for (const HistoryCase& c : cases) {
+        EXPECT_EQ(isRepetitionOrFiftyMoves(syntheticHistory(c)), c.draw) << c.name;
+    }
+}
+
+TEST_F(NodeTest, RepeatedPositionScoresTheDrawValue) {
+    const int32_t ratingDiffs[] = {0, 50, -23, 400};
+    for (int32_t ratingDiff : ratingDiffs) {
+        SetUp();
+        engineState.ratingDiff = ratingDiff;
+        // Up a queen, but the position repeats one of the game.
+        setGame("4k3/8/8/8/8/8/8/3QK1N1 w - - 0 1");
+        play({"g1f3", "e8e7", "f3g1", "e7e8"});
+        EXPECT_EQ(searchNode(-32000, 32000, 40, 1), ratingDiff / 5) << ratingDiff;
+        EXPECT_EQ(drawScore(), ratingDiff / 5);
+    }
+    // One ply earlier it is not a repetition: the queen counts.
+    SetUp();
+    setGame("4k3/8/8/8/8/8/8/3QK1N1 w - - 0 1");
+    play({"g1f3", "e8e7", "f3g1"});
+    EXPECT_LT(searchNode(-32000, 32000, 8, 1), -500);
+}
+
+TEST_F(NodeTest, MateAndStalemateScores) {
+    struct {
+        const char* fen;
+        int32_t ply;
+        int32_t depth;
+        int32_t expected;
+    } cases[] = {
+        // Black is mated on the back rank.
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 0, 8, -29999},
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 1, 8, -29999},
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 2, 0, -29998},
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 3, 20, -29998},
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 9, 0, -29995},
+        // Stalemate in a full node (a quiescence node would stand pat).
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 1, 16, 0},
+        {"k7/1nK5/1P6/3B4/8/8/8/8 b - - 0 1", 1, 16, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        setGame(c.fen);
+        EXPECT_EQ(searchNode(-32000, 32000, c.depth, c.ply), c.expected)
+            << c.fen << " at ply " << c.ply;
+    }
+    SetUp();
+    engineState.ratingDiff = 100;
+    setGame("k7/8/1Q6/8/8/8/8/7K b - - 0 1");
+    EXPECT_EQ(searchNode(-32000, 32000, 16, 1), 20);
+}
+
+TEST_F(NodeTest, CapturableKingScoresTheWindowLimit) {
+    // The pinned bishop moves away: White to move can take the king.
+    setGame("4k3/4b3/8/8/8/8/8/4R1K1 b - - 0 1");
+    searchPosition = gamePosition;
+    makeMove(searchPosition, gameMove("e7d6"));
+    EXPECT_EQ(alphaBeta(-32000, 32000, 12, 1), SearchInfinity);
+    EXPECT_EQ(alphaBeta(-32000, 32000, 0, 40), SearchInfinity);
+}
+
+TEST_F(NodeTest, QuiescenceStandsPatAtBetaAndAtPlySixtyFour) {
+    // White can win the queen, but the stand-pat score already reaches beta.
+    setGame("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    searchPosition = gamePosition;
+    const int32_t eval = evaluate(gamePosition);
+    searchStats.nodeCount = 0;
+    EXPECT_EQ(searchNode(eval - 10, eval, 0, 5), eval);
+    EXPECT_EQ(searchStats.nodeCount, 1);
+    // A full window keeps no capture: none can reach beta - 50.
+    EXPECT_EQ(searchNode(-32000, 32000, 0, 5), eval);
+    // With beta 0 the queen capture can reach it and is searched...
+    EXPECT_GT(searchNode(-32000, 0, 0, 5), 0);
+    // ...but not at ply 64, where the quiescence node takes the evaluation
+    // (once the table has forgotten the result above).
+    ttClear();
+    EXPECT_EQ(searchNode(-32000, 0, 0, 64), eval);
+    EXPECT_EQ(searchNode(-32000, 0, 20, 64), eval);
+}
+
+TEST_F(NodeTest, EvasionChainsStopAtThePerPlyStorage) {
+    // White in check: any depth searches the evasions, except past the last
+    // ply that owns a move list, where the evaluation is taken.
+    setGame("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
+    const int32_t eval = evaluate(gamePosition);
+    for (int32_t ply : {64, 65, 100}) {
+        EXPECT_EQ(searchNode(-32000, 32000, 0, ply), eval) << ply;
+    }
+    // At ply 63 the evasions are searched: Kxe2 wins the rook.
+    EXPECT_GT(searchNode(-32000, 32000, 0, 63), eval + 300);
+    EXPECT_EQ(findInconsistency(searchPosition), nullptr);
+    EXPECT_EQ(searchPosition.ply, gamePosition.ply);
+}
+
+TEST_F(NodeTest, NullMoveConditions) {
+    struct {
+        const char* fen;
+        int32_t depth;
+        bool allowed;
+    } cases[] = {
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1", 40, true},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1", 96, true},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1", 97, false},
+        // White below 1536 (a rook and seven pawns: 1200): never.
+        {"r3k2r/pppppppp/8/8/8/8/1PPPPPPP/4K2R w - - 0 1", 40, false},
+        {"r3k2r/pppppppp/8/8/8/8/1PPPPPPP/4K2R b - - 0 1", 40, false},
+        // Black below 1536 but both sides with six or more men: allowed.
+        {"4k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1", 40, true},
+        // Black below 1536 with six men, then five: allowed, then not.
+        {"4k2r/pppp4/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1", 40, true},
+        {"4k2r/ppp5/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1", 40, false},
+        // Black below 1536 and White with only four men: not allowed,
+        // whatever White's material.
+        {"4k3/pppppppp/8/8/8/8/8/QRR1K3 w - - 0 1", 40, false},
+        {"4k3/pppppppp/8/8/8/8/P7/QRR1K3 w - - 0 1", 40, false},
+        {"4k3/pppppppp/8/8/8/8/PP6/QRR1K3 w - - 0 1", 40, true},
+    };
+    for (const auto& c : cases) {
+        setGame(c.fen);
+        EXPECT_EQ(nullMoveAllowed(gamePosition, c.depth), c.allowed) << c.fen << " " << c.depth;
+    }
+    // Never twice in a row.
+    setGame("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w - - 0 1");
+    makeNullMove(gamePosition);
+    EXPECT_FALSE(nullMoveAllowed(gamePosition, 40));
+    unmakeNullMove(gamePosition);
+    EXPECT_TRUE(nullMoveAllowed(gamePosition, 40));
+}
+
+TEST_F(NodeTest, SearchRestoresThePositionAndStoresNothingWhenStopped) {
+    playGame({"e2e4", "e7e5", "g1f3", "b8c6"});
+    searchPosition = gamePosition;
+    searchStats.iteration = 4;
+    alphaBeta(-32000, 32000, 20, 1);
+    EXPECT_EQ(findInconsistency(searchPosition), nullptr);
+    EXPECT_EQ(searchPosition.hashKey, gamePosition.hashKey);
+    EXPECT_EQ(searchPosition.ply, gamePosition.ply);
+    // A stopped search returns 0 at once and leaves the table alone.
+    ttClear();
+    engineState.stopSearch = 1;
+    EXPECT_EQ(searchNode(-32000, 32000, 20, 1), 0);
+    EXPECT_EQ(ttProbe(gamePosition), nullptr);
+}

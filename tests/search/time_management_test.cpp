@@ -1,0 +1,76 @@
+// Time allotment per search and the two doubling rules.
+#include "search/time_management.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AllotmentCase {
+    const char* name;
+    TimeControl control;
+    double expected;
+};
+
+// depthLimit, analysing, secondsPerMove, movesPerControl, baseTimeMs,
+// incrementMs, clockMs
+const AllotmentCase allotmentCases[] = {
+    {"level 40 5 0, 300 s left", {0, 0, 0, 40, 300000, 0, 300000}, 6666},
+    {"level 0 5 0, 300 s left", {0, 0, 0, 64, 300000, 0, 300000}, 4347},
+    {"level 0 5 0, 60 s left: the clock takes over", {0, 0, 0, 64, 300000, 0, 60000}, 1875},
+    {"level 0 2 12, start clock", {0, 0, 0, 64, 120000, 12000, 960000}, 7739},
+    {"level 0 2 12, clock plus 8 increments just covers 16 t",
+     {0, 0, 0, 64, 120000, 12000, 123824 - 96000},
+     7739},
+    {"level 0 2 12, one ms less", {0, 0, 0, 64, 120000, 12000, 123823 - 96000}, 27823 / 32 + 3000},
+    {"level 40 5 0, 4 t exceeds the clock", {0, 0, 0, 40, 300000, 0, 26663}, 26663 / 32},
+    {"level 40 5 0, 16 t exceeds the clock but there is a move count",
+     {0, 0, 0, 40, 300000, 0, 26664},
+     6666},
+    {"st 10", {0, 0, 10, 64, 0, 0, 500}, 10000},
+    {"sd 5", {5, 0, 0, 64, 0, 0, 100}, UnlimitedTimeMs},
+    {"sd 5 wins over st", {5, 0, 10, 64, 0, 0, 100}, UnlimitedTimeMs},
+    {"analysis", {0, 1, 10, 40, 300000, 0, 300000}, UnlimitedTimeMs},
+    {"no time command: the start clocks", {0, 0, 0, 64, 960000, 0, 960000}, 960000 / 69},
+    {"clock almost gone", {0, 0, 0, 64, 960000, 0, 31}, 0},
+    {"negative move count is read as no count", {0, 0, 0, -5, 300000, 0, 300000}, 4347},
+};
+
+class Allotment : public ::testing::TestWithParam<AllotmentCase> {};
+
+}  // namespace
+
+TEST_P(Allotment, MatchesTheRules) {
+    const AllotmentCase& c = GetParam();
+    EXPECT_EQ(timeAllotment(c.control), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeControls, Allotment, ::testing::ValuesIn(allotmentCases));
+
+TEST(TimeExtension, MateThreatDoublesOnlyWhenTheClockAffordsIt) {
+    struct {
+        int32_t previousScore, iteration, clockMs;
+        double expected;
+    } cases[] = {
+        {-20000, 6, 4001, 2000}, {-29990, 9, 5000, 2000}, {-19999, 6, 9000, 1000},
+        {-20000, 5, 9000, 1000}, {-20000, 6, 4000, 1000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(extendForMateThreat(1000, c.previousScore, c.iteration, c.clockMs), c.expected)
+            << c.previousScore << " " << c.iteration << " " << c.clockMs;
+    }
+}
+
+TEST(TimeExtension, FallingScoreDoublesOnlyWhenTheClockAffordsIt) {
+    struct {
+        int32_t first, second, iteration, clockMs;
+        double expected;
+    } cases[] = {
+        {0, 81, 7, 8001, 2000}, {0, 80, 7, 9000, 1000},       {0, 81, 6, 9000, 1000},
+        {0, 81, 7, 8000, 1000}, {-300, -100, 12, 9000, 2000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(extendForFallingScore(1000, c.first, c.second, c.iteration, c.clockMs),
+                  c.expected)
+            << c.first << " " << c.second << " " << c.iteration << " " << c.clockMs;
+    }
+}

@@ -1,0 +1,209 @@
+// Transposition table: bounds, mate-score adjustment, the per-side tables,
+// bucket replacement, ageing on probe, clearing, and the allocation messages
+// including a "hash" received while a search runs.
+#include "search/transposition_table.h"
+
+#include <string>
+
+#include "search_fixture.h"
+
+namespace {
+
+// Positions for the table are only a key, a side to move and an age.
+Position& keyedPosition(HashKey key, Colour side = White, int32_t age = 2) {
+    static Position position;
+    position.hashKey = key;
+    position.sideToMove = side;
+    position.ttAge = age;
+    return position;
+}
+
+constexpr HashKey KeyA = 0x1234567800000010ull;
+// Same bucket as KeyA (equal low 32 bits), different stored key.
+constexpr HashKey KeyB = 0x0FEDCBA900000010ull;
+constexpr HashKey KeyC = 0x0000111100000010ull;
+
+}  // namespace
+
+class TableTest : public SearchTest {};
+
+struct BoundCase {
+    int32_t score, alpha, beta;
+    TTBound expected;
+};
+
+TEST_F(TableTest, BoundFollowsTheWindow) {
+    const BoundCase cases[] = {
+        {50, 0, 100, Exact},
+        {100, 0, 100, LowerBound},
+        {150, 0, 100, LowerBound},
+        {0, 0, 100, UpperBound},
+        {-40, 0, 100, UpperBound},
+        {99, 0, 100, Exact},
+        {-32000, -32000, 32000, UpperBound},
+    };
+    for (const BoundCase& c : cases) {
+        Position& position = keyedPosition(KeyA);
+        ttStore(position, 12, 0x1C0C, c.score, c.alpha, c.beta, 0);
+        const TTEntry* entry = ttProbe(position);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->bound(), c.expected) << c.score << " in " << c.alpha << ".." << c.beta;
+        EXPECT_EQ(entry->score, c.score);
+        EXPECT_EQ(entry->depth, 12);
+        EXPECT_EQ(entry->move, 0x1C0Cu);
+        EXPECT_EQ(entry->key(), KeyA >> 16);
+    }
+}
+
+TEST_F(TableTest, MateScoresAreStoredRelativeToTheNode) {
+    struct {
+        int32_t score, storePly, stored, readPly, read;
+    } cases[] = {
+        {29997, 3, 30000, 5, 29995},    {-29997, 3, -30000, 5, -29995},
+        {20000, 2, 20002, 0, 20002},    {19999, 4, 19999, 9, 19999},  // not a mate score: unchanged
+        {-19999, 4, -19999, 9, -19999},
+    };
+    for (const auto& c : cases) {
+        Position& position = keyedPosition(KeyA);
+        ttStore(position, 8, EndOfList, c.score, -32000, 32000, c.storePly);
+        const TTEntry* entry = ttProbe(position);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->score, c.stored) << c.score;
+        EXPECT_EQ(ttScoreAtPly(*entry, c.readPly), c.read) << c.score;
+    }
+}
+
+TEST_F(TableTest, EachSideHasItsOwnTable) {
+    ttStore(keyedPosition(KeyA, White), 4, 0x2A22, 10, -32000, 32000, 0);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, Black)), nullptr);
+    ASSERT_NE(ttProbe(keyedPosition(KeyA, White)), nullptr);
+    ttStore(keyedPosition(KeyA, Black), 8, 0x3B33, -10, -32000, 32000, 0);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White))->move, 0x2A22u);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, Black))->move, 0x3B33u);
+}
+
+TEST_F(TableTest, ProbeRefreshesTheAge) {
+    ttStore(keyedPosition(KeyA, White, 5), 4, 0x2A22, 10, -32000, 32000, 0);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White, 5))->age(), 5);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White, 6))->age(), 6);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White, 6))->bound(), Exact);
+}
+
+TEST_F(TableTest, NewerResultGoesFirstAndTheOlderMovesDown) {
+    ttStore(keyedPosition(KeyA), 20, 0xA, 1, -32000, 32000, 0);
+    ttStore(keyedPosition(KeyB), 5, 0xB, 2, -32000, 32000, 0);
+    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
+    EXPECT_EQ(bucket[0].key(), KeyB >> 16);
+    EXPECT_EQ(bucket[1].key(), KeyA >> 16);
+    ASSERT_NE(ttProbe(keyedPosition(KeyA)), nullptr);
+    ASSERT_NE(ttProbe(keyedPosition(KeyB)), nullptr);
+    // The second entry (A, depth 20) is current and deeper than the first
+    // (B, depth 5): it stays, and B is overwritten by C.
+    ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);
+    EXPECT_EQ(bucket[0].key(), KeyC >> 16);
+    EXPECT_EQ(bucket[1].key(), KeyA >> 16);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyB)), nullptr);
+}
+
+TEST_F(TableTest, ShallowerSecondEntryIsReplacedByTheFirst) {
+    ttStore(keyedPosition(KeyA), 4, 0xA, 1, -32000, 32000, 0);
+    ttStore(keyedPosition(KeyB), 9, 0xB, 2, -32000, 32000, 0);  // A moves down
+    ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);  // B (9) moves over A (4)
+    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
+    EXPECT_EQ(bucket[0].key(), KeyC >> 16);
+    EXPECT_EQ(bucket[1].key(), KeyB >> 16);
+}
+
+TEST_F(TableTest, EntryOfAnOlderSearchIsOverwrittenInPlace) {
+    ttStore(keyedPosition(KeyA, White, 1), 30, 0xA, 1, -32000, 32000, 0);
+    ttStore(keyedPosition(KeyB, White, 2), 2, 0xB, 2, -32000, 32000, 0);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White, 2)), nullptr);
+    EXPECT_NE(ttProbe(keyedPosition(KeyB, White, 2)), nullptr);
+    // Storing the same position again overwrites the first entry only.
+    ttStore(keyedPosition(KeyB, White, 2), 6, 0xD, 7, -32000, 32000, 0);
+    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
+    EXPECT_EQ(bucket[0].move, 0xDu);
+    EXPECT_NE(bucket[1].key(), KeyB >> 16);
+}
+
+TEST_F(TableTest, ClearEmptiesBothTables) {
+    ttStore(keyedPosition(KeyA, White), 4, 0xA, 1, -32000, 32000, 0);
+    ttStore(keyedPosition(KeyB, Black), 4, 0xB, 1, -32000, 32000, 0);
+    ttClear();
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White)), nullptr);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyB, Black)), nullptr);
+}
+
+struct AllocationCase {
+    const char* command;  // as the "hash" command computes the size
+    uint32_t bytes;
+    const char* messages;
+    uint32_t entriesPerTable;
+};
+
+TEST_F(TableTest, HashCommandSizesAndMessages) {
+    const AllocationCase cases[] = {
+        {"hash 64", 64u << 20, "Created space for 4194304 transposition table entries. \n",
+         2097152},
+        {"hash 100", 100u << 20, "Created space for 4194304 transposition table entries. \n",
+         2097152},
+        {"hash 16", 16u << 20, "Created space for 1048576 transposition table entries. \n", 524288},
+        {"hash 8", 8u << 20,
+         "The transposition table size must be > 16777216 bytes\n"
+         "Created space for 1048576 transposition table entries. \n",
+         524288},
+        // 4096 * 2^20 overflows the 32-bit byte count to 0.
+        {"hash 4096", static_cast<uint32_t>(4096ull << 20),
+         "The transposition table size must be > 16777216 bytes\n"
+         "Created space for 1048576 transposition table entries. \n",
+         524288},
+    };
+    for (const AllocationCase& c : cases) {
+        // What the "hash" command does: the size, then 16 MiB when it fails.
+        std::string output = capturedOutput([&] {
+            if (ttAllocate(c.bytes) != 0) ttAllocate(MinimumTableBytes);
+        });
+        EXPECT_EQ(output, c.messages) << c.command;
+        EXPECT_EQ(ttSize, c.entriesPerTable) << c.command;
+        EXPECT_EQ(ttMask, c.entriesPerTable - 2) << c.command;
+    }
+    capturedOutput([] { ttAllocate(MinimumTableBytes); });
+}
+
+TEST_F(TableTest, TooSmallSizeLeavesNoTable) {
+    std::string output = capturedOutput([] { EXPECT_EQ(ttAllocate(MinimumTableBytes - 1), -1); });
+    EXPECT_EQ(output, "The transposition table size must be > 16777216 bytes\n");
+    EXPECT_EQ(ttTable[White], nullptr);
+    EXPECT_EQ(ttTable[Black], nullptr);
+    // Probing and storing without a table are harmless.
+    ttStore(keyedPosition(KeyA), 4, 0xA, 1, -32000, 32000, 0);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA)), nullptr);
+    capturedOutput([] { ttAllocate(MinimumTableBytes); });
+}
+
+TEST_F(TableTest, HashDuringASearchIsCarriedOutWhenItEnds) {
+    ttStore(keyedPosition(KeyA), 4, 0xA, 1, -32000, 32000, 0);
+    TTEntry* tableInUse = ttTable[White];
+    ttBeginSearch();
+    std::string during = capturedOutput([] { EXPECT_EQ(ttAllocate(64u << 20), 0); });
+    EXPECT_EQ(during, "");
+    // The running search keeps its table and what it holds.
+    EXPECT_EQ(ttTable[White], tableInUse);
+    EXPECT_EQ(ttSize, 524288u);
+    EXPECT_NE(ttProbe(keyedPosition(KeyA)), nullptr);
+    // A size that is too small is refused at once, and the table stays.
+    std::string refused = capturedOutput([] { EXPECT_EQ(ttAllocate(8u << 20), -1); });
+    EXPECT_EQ(refused, "The transposition table size must be > 16777216 bytes\n");
+    EXPECT_EQ(ttTable[White], tableInUse);
+    std::string after = capturedOutput([] { ttEndSearch(); });
+    EXPECT_EQ(after, "Created space for 4194304 transposition table entries. \n");
+    EXPECT_EQ(ttSize, 2097152u);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA)), nullptr);
+    // Nothing pending any more.
+    EXPECT_EQ(capturedOutput([] {
+                  ttBeginSearch();
+                  ttEndSearch();
+              }),
+              "");
+    capturedOutput([] { ttAllocate(MinimumTableBytes); });
+}

@@ -1,0 +1,87 @@
+// Exchange values of captures and the sorting of capture lists.
+#include "position/exchange.h"
+
+#include <gtest/gtest.h>
+
+#include "eval/piece_square_tables.h"
+#include "position/move_generation.h"
+#include "test_fixture.h"
+
+namespace {
+
+class ExchangeTest : public PositionTest {
+  protected:
+    int32_t value(const char* fen, const char* move) {
+        setUp(fen);
+        return exchangeValue(position, moveFromText(position, move));
+    }
+    int32_t p(Colour c, PieceType k, const char* s) {
+        return pst(gamePhase(position), c, k, sq(s));
+    }
+};
+
+TEST_F(ExchangeTest, ValuesIncludePieceSquareTerms) {
+    // Pawn takes an undefended knight.
+    int32_t found = value("4k3/8/8/3n4/4P3/8/8/4K3 w - -", "e4d5");
+    EXPECT_EQ(found, 300 + p(Black, Knight, "d5") - (p(White, Pawn, "e4") - p(White, Pawn, "d5")));
+    // Queen takes a pawn that a pawn defends: the queen is lost for a pawn.
+    found = value("4k3/2p5/3p4/8/8/8/8/3QK3 w - -", "d1d6");
+    const int32_t gained =
+        100 + p(Black, Pawn, "d6") - (p(White, Queen, "d1") - p(White, Queen, "d6"));
+    const int32_t lost = 900 + p(White, Queen, "d6") - p(Black, Pawn, "c7") + p(Black, Pawn, "d6");
+    EXPECT_EQ(found, gained - lost);
+    EXPECT_LT(found, -700);
+    // Kings never recapture, even as the only defender.
+    found = value("8/8/3k4/3p4/8/8/8/3RK3 w - -", "d1d5");
+    EXPECT_EQ(found, 100 + p(Black, Pawn, "d5") - (p(White, Rook, "d1") - p(White, Rook, "d5")));
+}
+
+TEST_F(ExchangeTest, SlidersBehindJoinThroughXrays) {
+    // Rook d5 defended by rook d8: one white rook alone loses, doubled rooks win.
+    const int32_t single = value("3r2k1/8/8/3r4/8/8/8/3RK3 w - -", "d1d5");
+    const int32_t doubled = value("3r2k1/8/8/3r4/8/8/3R4/3RK3 w - -", "d2d5");
+    EXPECT_LT(single, 100);
+    EXPECT_GT(doubled, 400);
+    // The queen behind the bishop joins along the diagonal: the knight
+    // defended once by a rook is lost to the bishop alone, won with the queen.
+    EXPECT_LT(value("4r1k1/8/8/4n3/8/8/1B6/4K3 w - -", "b2e5"), 50);
+    EXPECT_GT(value("4r1k1/8/8/4n3/8/8/1B6/Q3K3 w - -", "b2e5"), 250);
+}
+
+TEST_F(ExchangeTest, NonCapturesHaveFixedValues) {
+    struct Case {
+        const char* move;
+        int32_t value;
+    } cases[] = {{"b7b8q", 900}, {"b7b8n", 300}, {"b7b8r", -100}, {"b7b8b", -100}};
+    for (const Case& c : cases) EXPECT_EQ(value("4k3/1P6/8/8/8/8/8/4K3 w - -", c.move), c.value);
+    EXPECT_EQ(value("4k3/8/8/4Pp2/8/8/8/4K3 w - f6", "e5f6"), 100);
+}
+
+TEST_F(ExchangeTest, SortingAndThreshold) {
+    setUp("4k3/1P6/8/8/8/8/8/4K3 w - -");
+    position.bestCaptureGain[position.ply] = 77;
+    Move list[MoveListSlots];
+    list[0] = EndOfList;
+    EXPECT_EQ(sortCapturesBySee(position, list, 0), 0);
+    EXPECT_EQ(position.bestCaptureGain[position.ply], 77);  // untouched for an empty list
+    list[0] = moveFromText(position, "b7b8r");
+    list[1] = EndOfList;
+    EXPECT_EQ(sortCapturesBySee(position, list, 0), 0);
+    EXPECT_EQ(position.bestCaptureGain[position.ply], 0);
+    EXPECT_EQ(sortCapturesBySee(position, list, -100), 1);
+
+    // Promotions sort queen, knight, then rook and bishop in generation order.
+    const int32_t count = generateCaptures(position, list);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(sortCapturesBySee(position, list, 0), 2);
+    EXPECT_EQ(position.bestCaptureGain[position.ply], 900);
+    EXPECT_EQ(list[0], moveFromText(position, "b7b8q"));
+    EXPECT_EQ(list[1], moveFromText(position, "b7b8n"));
+    EXPECT_EQ(list[2], moveFromText(position, "b7b8r"));
+    EXPECT_EQ(list[3], moveFromText(position, "b7b8b"));
+    EXPECT_TRUE(isEndOfList(list[4]));
+    EXPECT_EQ(sortCapturesBySee(position, list, 1000), 0);
+    EXPECT_EQ(sortCapturesBySee(position, list, -1000), 4);
+}
+
+}  // namespace

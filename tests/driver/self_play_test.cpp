@@ -1,0 +1,36 @@
+// Self-play: two engine processes play whole games through the referee.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "referee.h"
+
+namespace {
+
+#ifdef SANITIZED_BUILD
+constexpr int gameCount = 2;
+#else
+constexpr int gameCount = 4;
+#endif
+constexpr int maxPlies = 300;
+
+std::string describe(const GameRecord& game) {
+    std::string text = game.result + " after";
+    for (const auto& move : game.moves) text += " " + move;
+    return text;
+}
+
+TEST(SelfPlay, GamesEndWithAResultAndEveryMoveIsLegal) {
+    const std::vector<std::vector<std::string>> openings{
+        {"e2e4", "c7c5"}, {"d2d4", "g8f6", "c2c4"}, {"g1f3"}, {"e2e4", "e7e5", "g1f3", "b8c6"}};
+    Referee referee({"sd 3"}, {"sd 4"});
+    for (int n = 0; n < gameCount; ++n) {
+        const GameRecord game = referee.play(openings[n], maxPlies);
+        for (const auto& fault : game.faults) ADD_FAILURE() << fault << "\n" << describe(game);
+        EXPECT_FALSE(game.result.empty()) << describe(game);
+        std::printf("game %d: %s (%zu plies)\n", n + 1, game.result.c_str(), game.moves.size());
+    }
+}
+
+}  // namespace

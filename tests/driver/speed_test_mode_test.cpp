@@ -1,0 +1,101 @@
+// The "speedtest" mode on the game files the project ships.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine_session.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string dataDir = TEST_DATA_DIR;
+
+// Runs the speed test to its end and returns its output after the start-up.
+Lines runSpeedTest(const Lines& arguments) {
+    Lines argv{"speedtest"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    EngineSession engine(argv);
+    Lines output = engine.process().drain(answerTimeoutMs);
+    EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 0);
+    return output;
+}
+
+bool contains(const Lines& lines, const std::string& wanted) {
+    for (const auto& line : lines) {
+        if (line == wanted) return true;
+    }
+    return false;
+}
+
+int numberAfter(const Lines& lines, const std::string& prefix) {
+    for (const auto& line : lines) {
+        if (line.rfind(prefix, 0) == 0) return std::stoi(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+TEST(SpeedTestMode, WrongArgumentCountPrintsTheUsage) {
+    EXPECT_EQ(runSpeedTest({}), (Lines{"Usage:", "tarnwick speedtest <input file> <depth>"}));
+    EXPECT_EQ(runSpeedTest({"a", "b", "c"}),
+              (Lines{"Usage:", "tarnwick speedtest <input file> <depth>"}));
+}
+
+TEST(SpeedTestMode, MissingGameFileIsReported) {
+    EXPECT_EQ(runSpeedTest({dataDir + "/no-such-file.pgn", "3"}),
+              Lines{"Cannot open game file: " + dataDir + "/no-such-file.pgn"});
+}
+
+TEST(SpeedTestMode, SearchTestAlongAStoredGame) {
+    const Lines output = runSpeedTest({dataDir + "/speedtest_games.pgn", "5"});
+    ASSERT_FALSE(output.empty());
+    // The first game only, up to its result, with the move numbers printed
+    // before white's moves and again after black's.
+    EXPECT_EQ(output[0].rfind("1.c4 2.e6 2.Nf3 3.d5 3.d4 4.Nf6 ", 0), 0u) << output[0];
+    EXPECT_NE(output[0].find(" 41.Kh8 41.Qf4 "), std::string::npos) << output[0];
+    EXPECT_TRUE(contains(output, " starting Search speed test ... "));
+    int reports = 0;
+    for (const auto& line : output) {
+        if (line.rfind("Found move: ", 0) != 0) continue;
+        ++reports;
+        EXPECT_NE(line.find(" fply: 4 "), std::string::npos) << "depth 5 stops before iteration 5";
+    }
+    EXPECT_EQ(reports, 40) << "one search after each of the game's 40 full moves";
+    EXPECT_GE(numberAfter(output, "Total Time: "), 0);
+    EXPECT_GT(numberAfter(output, "Total Nodes: "), 0);
+}
+
+TEST(SpeedTestMode, IllegalMoveEndsTheGameAndTheTestRunsOnWhatWasRead) {
+    const Lines output = runSpeedTest({dataDir + "/speedtest_illegal.pgn", "3"});
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(output[0], "1.e4 2.e5 2.Illegal move in file: Ke3 ");
+    int reports = 0;
+    for (const auto& line : output) reports += line.rfind("Found move: ", 0) == 0;
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(contains(output, "  EOF "));
+}
+
+TEST(SpeedTestMode, SingleStoredMoveRunsNoSearch) {
+    const Lines output = runSpeedTest({dataDir + "/speedtest_one_move.pgn", "3"});
+    EXPECT_EQ(numberAfter(output, "Total Nodes: "), 0);
+    for (const auto& line : output) EXPECT_NE(line.rfind("Found move: ", 0), 0u) << line;
+}
+
+TEST(SpeedTestMode, MakeUnmakeAndMoveGenerationRates) {
+    const Lines output = runSpeedTest({dataDir + "/speedtest_illegal.pgn"});
+    const std::regex makeUnmake(R"(400000 make/unmake at \d+ make/unmake per second\. )");
+    const std::regex moveGen(R"(400000 MoveGen at -?\d+ MoveGen per second\. )");
+    bool sawMakeUnmake = false, sawMoveGen = false;
+    for (const auto& line : output) {
+        sawMakeUnmake |= std::regex_match(line, makeUnmake);
+        sawMoveGen |= std::regex_match(line, moveGen);
+    }
+    EXPECT_TRUE(sawMakeUnmake);
+    EXPECT_TRUE(sawMoveGen);
+    EXPECT_TRUE(contains(output, " Game stored, starting makeUnmake speed test ... "));
+    EXPECT_TRUE(contains(output, " starting MoveGen speed test ... "));
+}
+
+}  // namespace

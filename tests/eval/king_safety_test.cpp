@@ -196,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OverflowCase{"kingOnG1", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", -35},
                       OverflowCase{"kingOnF1", "qk6/rr6/8/8/8/8/5PPP/5K2 w - - 0 1", -66},
                       OverflowCase{"kingOnC1", "6kq/6rr/8/8/8/8/PPP5/2K5 w - - 0 1", -66},
-                      OverflowCase{"kingOnA1", "6kq/6rr/8/8/8/8/PPP5/K7 w - - 0 1", -35}));
+                      OverflowCase{"kingOnA1", "6kq/6rr/8/8/8/8/PPP5/K7 w - - 0 1", -35},
+                      // At 1600 the opponent's attacks cost nothing, however many.
+                      OverflowCase{"opponentAt1600", "1k6/rr1nn3/8/8/8/8/5PPP/4K3 w - - 0 1", 0}));
 
 TEST(KingSafetyOverflow, WholeEvaluationStaysOnTheLastEntry) {
     // Once every look-up is held at the last entry, raising black's counts

@@ -12,6 +12,9 @@
 //   --ignore-quit      "quit" does not end the engine
 //   --ignore-eof       the end of input does not end the engine either
 //                      (it then ends by itself after 60 s)
+//   --dir DIR          relative file names of the options above are taken
+//                      inside DIR (the engine runs in its own program's
+//                      directory, and the adapter's command line is short)
 // Unknown arguments are kept (they show up in --args-file) and ignored.
 //
 // Script: one rule per line, blank lines and lines starting with '#'
@@ -189,26 +192,34 @@ std::vector<Rule> readScript(const std::string& fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scriptName, argsFile, pidFile;
+    std::string recordName, transcriptName, scriptName, argsFile, pidFile, dir;
     bool ignoreQuit = false, ignoreEof = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--record")
-            recordFile.open(next());
-        else if (arg == "--transcript")
-            transcriptFile.open(next());
-        else if (arg == "--script")
+        if (arg == "--record") {
+            recordName = next();
+        } else if (arg == "--transcript") {
+            transcriptName = next();
+        } else if (arg == "--script") {
             scriptName = next();
-        else if (arg == "--args-file")
+        } else if (arg == "--args-file") {
             argsFile = next();
-        else if (arg == "--pid-file")
+        } else if (arg == "--pid-file") {
             pidFile = next();
-        else if (arg == "--ignore-quit")
+        } else if (arg == "--dir") {
+            dir = next();
+        } else if (arg == "--ignore-quit") {
             ignoreQuit = true;
-        else if (arg == "--ignore-eof")
+        } else if (arg == "--ignore-eof") {
             ignoreEof = true;
+        }
     }
+    for (std::string* name : {&recordName, &transcriptName, &scriptName, &argsFile, &pidFile}) {
+        if (!name->empty() && (*name)[0] != '/' && !dir.empty()) *name = dir + "/" + *name;
+    }
+    if (!recordName.empty()) recordFile.open(recordName);
+    if (!transcriptName.empty()) transcriptFile.open(transcriptName);
     if (!argsFile.empty()) {
         std::ofstream out(argsFile);
         char cwd[4096];

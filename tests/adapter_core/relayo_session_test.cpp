@@ -1,0 +1,312 @@
+// The relayo program against the fake engine over pipes: the start-up
+// dialogue and its waits, start failures, extra options, the option list,
+// the log file, priorities, help, and the quit and shutdown order.
+#include "relayo_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/priority.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The position of the first line that ends with the text, or -1.
+int indexOfSuffix(const Lines& lines, const std::string& suffix) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.size() >= suffix.size() &&
+            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Lines after(const Lines& lines, const std::string& marker) {
+    auto found = std::find(lines.begin(), lines.end(), marker);
+    return found == lines.end() ? Lines{} : Lines(found + 1, lines.end());
+}
+
+bool processGone(int pid) {
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+class StartupDialogueTest : public RelayoSessionTest {};
+
+TEST_F(StartupDialogueTest, WaitsForDoneThenSendsTheKnownState) {
+    writeConfig(fakeEngine("protover => say feature usermove=1 done=0; wait 2500; "
+                           "say feature done=1\n"),
+                "InitTime=30\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    ASSERT_TRUE(waitForFileLine(path("record.txt"), "hard", kReplyMs));
+    Lines lines = transcript();
+    int done = indexOfSuffix(lines, "< feature done=1");
+    int fresh = indexOfSuffix(lines, "> new");
+    ASSERT_GE(done, 0);
+    EXPECT_GT(fresh, done) << "the game must start only after done=1";
+    Lines received = record();
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[0], "xboard");
+    EXPECT_EQ(received[1], "protover 2");
+    EXPECT_EQ(after(received, "new"), (Lines{"level 0 5 0", "post", "hard"}));
+    // Every declaration is answered before the game starts.
+    int acceptedUsermove = indexOfSuffix(lines, "> accepted usermove");
+    EXPECT_GE(acceptedUsermove, 0);
+    EXPECT_LT(acceptedUsermove, fresh);
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
+TEST_F(StartupDialogueTest, ASilentEngineGetsItsInitTime) {
+    struct Case {
+        int initTime;
+        int protocol;
+        long long atLeastMs;
+        Lines firstCommands;
+    };
+    const Case cases[] = {
+        {2, 2, 2000, {"xboard", "protover 2", "new"}},
+        {0, 2, 1000, {"xboard", "protover 2", "new"}},
+        {-4, 2, 1000, {"xboard", "protover 2", "new"}},  // negative counts as 0
+        {1, 1, 1000, {"xboard", "new"}},
+    };
+    for (const Case& test : cases) {
+        writeConfig(fakeEngine(""), "InitTime=" + std::to_string(test.initTime) +
+                                        "\nProtocol=" + std::to_string(test.protocol) + "\n");
+        auto relayo = startRelayo();
+        long long took = startEngine(*relayo);
+        EXPECT_GE(took, test.atLeastMs) << "InitTime " << test.initTime;
+        ASSERT_TRUE(waitForFileLine(path("record.txt"), "hard", kReplyMs));
+        Lines received = record();
+        ASSERT_GE(received.size(), test.firstCommands.size());
+        EXPECT_EQ(Lines(received.begin(), received.begin() + test.firstCommands.size()),
+                  test.firstCommands);
+        relayo->send("quit");
+        EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    }
+}
+
+TEST_F(StartupDialogueTest, AnEngineThatNeverSaysDoneIsWaitedForAMinute) {
+    writeConfig(fakeEngine("protover => say feature done=0\n"), "InitTime=0\n");
+    auto relayo = startRelayo();
+    long long took = startEngine(*relayo, 180000);
+    EXPECT_GE(took, 60000);
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
+TEST_F(StartupDialogueTest, StartFailuresEndTheAdapter) {
+    const std::string cases[] = {
+        "<empty>",
+        path("missing-engine") + " --x",
+        std::string(FAKE_ENGINE_PATH) + " " + std::string(300, 'x'),
+    };
+    for (const std::string& program : cases) {
+        writeConfig(program, "Logfile=true\n");
+        auto relayo = startRelayo();
+        relayo->send("isready");
+        EXPECT_TRUE(relayo->waitFor(
+            [](const std::string& l) { return l == "Error starting engine."; }, kReplyMs))
+            << program;
+        EXPECT_EQ(relayo->waitExit(kReplyMs), 0) << program;
+        bool reported =
+            logText().find("S- Error starting server program.\r\n") != std::string::npos;
+        EXPECT_EQ(reported, program != "<empty>") << program;
+        std::remove(path("Relayo.log").c_str());
+    }
+}
+
+class ExtraOptionSessionTest : public RelayoSessionTest {};
+
+TEST_F(ExtraOptionSessionTest, AllFiveTypesReachTheEngineInOrder) {
+    writeFile("fast.txt", "preset one\n;skipped\npreset two\n");
+    writeConfig(fakeEngine("protover => say feature done=1\n"), "InitTime=0\n",
+                "[EXTRAS]\n"
+                "Contempt=contempt %i cp|spin|0|-100|100\n"
+                "Clear=clear|button\n"
+                "Book=book|check|true|off|on\n"
+                "Style=style|combo|normal|normal|solid|active\n"
+                "Say=say|string|hello\n"
+                "Preset=<readfile> %s|combo|fast|fast|slow\n"
+                "Marker=marker|button\n");
+    auto relayo = startRelayo();
+    relayo->send("setoption name Style value solid");  // queued until the engine runs
+    relayo->send("setoption name Clear");
+    ASSERT_GE(startEngine(*relayo), 0);
+    for (const char* line :
+         {"setoption name Contempt value -20", "setoption name Book value false",
+          "setoption name Book value true", "setoption name Style value 2",
+          "setoption name Say value two  words", "setoption name Preset value fast",
+          "setoption name Preset value /etc/passwd", "setoption name Marker"})
+        relayo->send(line);
+    ASSERT_TRUE(waitForFileLine(path("record.txt"), "marker", kReplyMs));
+    EXPECT_EQ(after(record(), "hard"),
+              (Lines{"style solid", "clear", "contempt -20 cp", "book off", "book on",
+                     "style active", "say two words", "preset one", "preset two", "marker"}));
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
+TEST_F(ExtraOptionSessionTest, VisibleListRestrictsTheUciAnswer) {
+    writeFile("Relayo.eng",
+              "[ENGINE]\nName=Fake\nAuthor=Tester\nVisible=Ponder,Hash\n"
+              "[EXTRAS]\nClear=clear|button\n");
+    auto relayo = startRelayo();
+    relayo->send("uci");
+    Lines seen;
+    ASSERT_TRUE(
+        relayo->waitFor([](const std::string& l) { return l == "uciok"; }, kReplyMs, &seen));
+    EXPECT_EQ(seen, (Lines{"id name Fake", "id author Tester",
+                           "option name Hash type spin default 2 min 0 max 256",
+                           "option name Ponder type check default true", "uciok"}));
+    relayo->closeInput();
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
+class LogSessionTest : public RelayoSessionTest {};
+
+TEST_F(LogSessionTest, LogfileFromTheConfigurationKeepsTheWholeRun) {
+    writeConfig(fakeEngine("protover => say feature done=1\n"), "InitTime=0\nLogfile=true\n");
+    auto relayo = startRelayo();
+    relayo->send("uci");
+    ASSERT_TRUE(relayo->waitForPrefix("uciok", kReplyMs));
+    ASSERT_GE(startEngine(*relayo), 0);
+    relayo->send("quit");
+    ASSERT_EQ(relayo->waitExit(kReplyMs), 0);
+
+    std::string log = logText();
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex("^0\\.[0-9]{3}: \\*\\* Adapter: Relayo 1\\.1\r\n")))
+        << log.substr(0, 80);
+    EXPECT_EQ(std::regex_search(log, std::regex("[^\r]\n")), false) << "every line ends in CR LF";
+    for (const char* part : {": C> uci\r\n", ": C< uciok\r\n", ": S- Starting server: ",
+                             ": S< xboard\r\nprotover 2\r\n", ": S> feature done=1\r\n",
+                             ": S< accepted done\r\n", ": S< new\r\nlevel 0 5 0\r\npost\r\n",
+                             ": C< readyok\r\n", ": C> quit\r\n", ": S< quit\r\n"})
+        EXPECT_NE(log.find(part), std::string::npos) << part;
+    EXPECT_LT(log.find(": C> uci\r\n"), log.find(": S< xboard\r\n"));
+}
+
+TEST_F(LogSessionTest, LogfileSetLaterWritesWhatCameBeforeAndFalseStopsIt) {
+    auto relayo = startRelayo();
+    for (int i = 1; i <= 20; ++i) relayo->send("hello " + std::to_string(i));
+    relayo->send("setoption name Logfile value true");
+    relayo->send("uci");
+    ASSERT_TRUE(relayo->waitForPrefix("uciok", kReplyMs));
+    relayo->send("setoption name Logfile value false");
+    relayo->send("uci");
+    ASSERT_TRUE(relayo->waitForPrefix("uciok", kReplyMs));
+    relayo->closeInput();
+    ASSERT_EQ(relayo->waitExit(kReplyMs), 0);
+
+    Lines entries = readLines(path("Relayo.log"));
+    ASSERT_GE(entries.size(), 22u);
+    std::regex entry("[0-9]+\\.[0-9]{3}: .*\r");
+    for (const auto& line : entries) EXPECT_TRUE(std::regex_match(line, entry)) << line;
+    EXPECT_EQ(indexOfSuffix(entries, "** Adapter: Relayo 1.1\r"), 0);
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(indexOfSuffix(entries, ": C> hello " + std::to_string(i) + "\r"), i) << i;
+    EXPECT_EQ(indexOfSuffix(entries, ": C> setoption name Logfile value true\r"), 21);
+    EXPECT_EQ(indexOfSuffix(entries, ": C> setoption name Logfile value false\r"),
+              static_cast<int>(entries.size()) - 1);
+    EXPECT_NE(logText().find("option name Logfile type check default true\r\n"), std::string::npos);
+}
+
+class PrioritySessionTest : public RelayoSessionTest {};
+
+TEST_F(PrioritySessionTest, TheEngineFollowsTheAdaptersPriority) {
+    struct Case {
+        std::vector<std::string> prefix;
+        std::string options;
+        int engineNice;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {{"/usr/bin/nice", "-n", "10"}, "", 10, "Priority class set to 16384\r\n"},
+        {{}, "Priority=Low\n", 19, "Thread priority set to idle\r\n"},
+        {{"/usr/bin/nice", "-n", "10"}, "RunIdle=true\n", 19, ""},
+    };
+    for (const Case& test : cases) {
+        writeConfig(fakeEngine("protover => say feature done=1\n"),
+                    "InitTime=0\nLogfile=true\n" + test.options);
+        auto relayo = startRelayo(test.prefix);
+        ASSERT_GE(startEngine(*relayo), 0);
+        EXPECT_EQ(threadNice(enginePid()), test.engineNice) << test.options;
+        relayo->send("quit");
+        EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+        if (!test.logged.empty()) {
+            EXPECT_NE(logText().find(": S- " + test.logged), std::string::npos) << test.logged;
+        }
+        std::remove(path("Relayo.log").c_str());
+    }
+}
+
+TEST_F(RelayoSessionTest, HelpOpensTheDocumentWithTheDesktopOpener) {
+    mkdir(path("bin").c_str(), 0755);
+    writeFile("bin/xdg-open", "#!/bin/sh\necho \"$#:$1\" > " + path("opened.tmp") + "\nmv " +
+                                  path("opened.tmp") + " " + path("opened.txt") + "\n");
+    chmod(path("bin/xdg-open").c_str(), 0755);
+    writeFile("Relayo.html", "<html></html>\n");
+    auto relayo = startRelayo({"/usr/bin/env", "PATH=" + path("bin") + ":/usr/bin:/bin"});
+    relayo->send("setoption name Help");
+    EXPECT_TRUE(waitForFileLine(path("opened.txt"), "1:" + path("Relayo.html"), kReplyMs));
+    relayo->closeInput();
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
+class ShutdownTest : public RelayoSessionTest {};
+
+TEST_F(ShutdownTest, TerminateHardEndsAnEngineThatIgnoresQuit) {
+    writeConfig(fakeEngine("protover => say feature done=1\n", "--ignore-quit --ignore-eof"),
+                "InitTime=0\nTerminateHard=true\nLogfile=true\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    int pid = enginePid();
+    long long before = steadyMs();
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kStartMs), 0);
+    EXPECT_GE(steadyMs() - before, 5000);  // the engine had its five seconds
+    EXPECT_TRUE(processGone(pid));
+    ASSERT_FALSE(record().empty());
+    EXPECT_EQ(record().back(), "quit");
+}
+
+TEST_F(ShutdownTest, WithoutTerminateHardTheAdapterEndsAndLeavesTheEngine) {
+    writeConfig(fakeEngine("protover => say feature done=1\n", "--ignore-quit --ignore-eof"),
+                "InitTime=0\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    int pid = enginePid();
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    EXPECT_FALSE(processGone(pid));
+    if (pid > 0) kill(pid, SIGKILL);
+}
+
+TEST_F(ShutdownTest, ClosedInterfaceInputQuitsTheEngine) {
+    writeConfig(fakeEngine("protover => say feature done=1\n"), "InitTime=0\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    relayo->closeInput();
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    ASSERT_TRUE(waitForFileLine(path("record.txt"), "quit", kReplyMs));
+    EXPECT_EQ(record().back(), "quit");
+}
+
+TEST_F(ShutdownTest, AnEngineThatExitsEndsTheAdapter) {
+    writeConfig(fakeEngine("protover => say feature done=1\npost => quit\n"), "InitTime=0\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
+}  // namespace

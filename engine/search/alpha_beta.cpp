@@ -257,6 +257,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {
                 makeNullMove(position);
+                ttPrefetch(position);
                 int32_t score = -alphaBeta(-beta, -beta + 1, depth + ext - 12, ply + 1);
                 unmakeNullMove(position);
                 if (score >= beta) {
@@ -280,6 +281,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     Move move;
     while (nextMove(picker, ply, move)) {
         makeMove(position, move);
+        ttPrefetch(position);
         int32_t score;
         if (!havePrincipalMove) {
             score = -alphaBeta(-beta, -alpha, childDepth, ply + 1);

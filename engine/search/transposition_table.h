@@ -63,6 +63,15 @@ TTEntry* ttProbe(const Position& position);
 void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
              int32_t beta, int32_t ply);
 
+// Starts loading the position's bucket into the cache; the search calls it
+// right after making a move, so that the child's probe finds the bucket
+// there. Changes nothing.
+inline void ttPrefetch(const Position& position) {
+    const TTEntry* table = ttTable[position.sideToMove];
+    if (table != nullptr)
+        __builtin_prefetch(table + (static_cast<uint32_t>(position.hashKey) & ttMask));
+}
+
 // A score read from an entry, mate scores made relative to the root again.
 inline int32_t ttScoreAtPly(const TTEntry& entry, int32_t ply) {
     int32_t score = entry.score;

@@ -1,0 +1,171 @@
+// The front and back end inside the test's own process (no engine runs):
+// what "position" records, the "go" built for a ponder hit, and the
+// variations reported while the engine ponders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/game_track.h"
+#include "board/move_notation.h"
+#include "config/adapter_config.h"
+#include "config/adapter_state.h"
+#include "process/engine_features.h"
+#include "uci/interface_output.h"
+#include "uci/ponderhit_command.h"
+#include "uci/position_command.h"
+#include "xboard/engine_line.h"
+#include "xboard/remembered_moves.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FrontEndStateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        adapterConfig.reset();
+        adapterState.reset();
+        engineFeatures.reset();
+        guiGame.reset();
+        engineGame.reset();
+        rememberedMoves = RememberedMoves{};
+        setInterfaceWriter(
+            [this](const std::string& line) { sent_.push_back(line.substr(0, line.size() - 1)); });
+    }
+    void TearDown() override { setInterfaceWriter(nullptr); }
+
+    static Lines guiMoves() {
+        Lines moves;
+        for (int i = 0; i < guiGame.filled(); ++i)
+            moves.push_back(writeCoordinate(guiGame.moves[i]));
+        return moves;
+    }
+
+    Lines sent_;
+};
+
+struct PositionCase {
+    const char* command;
+    const char* startFen;
+    Lines moves;
+};
+
+class PositionCommandTest : public FrontEndStateTest,
+                            public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(PositionCommandTest, RecordsStartAndLegalMoves) {
+    handlePositionCommand(GetParam().command);
+    EXPECT_EQ(writeFen(guiGame.start), GetParam().startFen);
+    EXPECT_EQ(guiMoves(), GetParam().moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PositionCommandTest,
+    ::testing::Values(
+        PositionCase{
+            "position startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {}},
+        // An illegal move in the middle is skipped; the rest is played from
+        // the board without it, in either notation.
+        PositionCase{"position startpos moves e2e4 e2e5 e7e5 Nf3 O-O",
+                     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                     {"e2e4", "e7e5", "g1f3"}},
+        // Placement and side only: no castling rights, no en-passant square.
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/R3K2R w", "4k3/8/8/8/8/8/8/R3K2R w - - 0 1", {}},
+        PositionCase{"position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2 "
+                     "moves g1f3",
+                     "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 1",
+                     {"g1f3"}},
+        // A castling field that is none is not taken, nor anything after it.
+        PositionCase{"position fen 8/8/8/8/8/8/8/K6k b x3 - 0 1 moves h1g1",
+                     "8/8/8/8/8/8/8/K6k b - - 0 1",
+                     {"h1g1"}},
+        // Without "startpos" or "fen" the start is an empty board.
+        PositionCase{"position moves e2e4", "8/8/8/8/8/8/8/8 w - - 0 1", {}}));
+
+TEST_F(FrontEndStateTest, PonderhitCarriesOwnClockAndRunDownOpponentClock) {
+    handlePositionCommand("position startpos moves e2e4");  // Black to move
+    adapterState.ponderMovesToGo = 10;
+    adapterState.goDepthLimit = 7;
+    adapterState.ownTimeMs = 5000;
+    adapterState.ponderClock.restart(60000);
+
+    const std::string line = ponderhitGoLine();
+    const std::string head = "go movestogo 10 depth 7 btime 5000 wtime ";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+    const int left = std::stoi(line.substr(head.size()));
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 60000);
+    EXPECT_EQ(adapterState.ponderMovesToGo, -1);
+    EXPECT_EQ(adapterState.ponderClock.elapsed(), 0u);
+
+    // Without a clock from the ponder "go" no clock is handed on.
+    adapterState.ownTimeMs = -1;
+    adapterState.goDepthLimit = -1;
+    EXPECT_EQ(ponderhitGoLine(), "go");
+}
+
+struct PonderLineCase {
+    const char* name;
+    const char* hint;  // the engine's hint after its move
+    bool addHintMove;
+    bool whiteScore;
+    const char* expected;
+};
+
+class PonderingVariationTest : public FrontEndStateTest,
+                               public ::testing::WithParamInterface<PonderLineCase> {};
+
+// The engine played e2e4 and announced e7e5 as its ponder move; it then
+// gives its hint and thinks on the opponent's time.
+TEST_P(PonderingVariationTest, ReportsTheVariationAfterThePonderMove) {
+    const PonderLineCase& c = GetParam();
+    adapterConfig.addHintMove = c.addHintMove;
+    adapterConfig.whiteScore = c.whiteScore;
+    readFen(engineGame.start, InitialFen);
+    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");
+    AdapterBoard afterMove;
+    boardAfterGame(engineGame, afterMove);
+    rememberedMoves.announcedPonderMove = readMoveText(afterMove, "e7e5");
+    adapterState.outputSuppressed = false;
+
+    handleEngineLine(std::string("Hint: ") + c.hint);
+    handleEngineLine("10 30 100 1000 e7e5 g1f3 b8c6");
+    EXPECT_EQ(adapterState.searchState.load(), SearchState::Pondering);
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], c.expected);
+    // Pondering never changes the moves remembered for the next "bestmove".
+    EXPECT_TRUE(rememberedMoves.savedBestMove.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PonderingVariationTest,
+    ::testing::Values(
+        PonderLineCase{"HintIsAnnouncedMove", "e7e5", false, false,
+                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000 pv g1f3 b8c6"},
+        PonderLineCase{"HintShownInFront", "e7e5", true, false,
+                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000 pv e7e5 g1f3 b8c6"},
+        // White's point of view: with a hint the engine (White) is not to
+        // move on the board, and its score stays as it is.
+        PonderLineCase{"WhiteScoreWithHint", "e7e5", false, true,
+                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000 pv g1f3 b8c6"},
+        // The engine ponders on another move than the one announced: no variation.
+        PonderLineCase{"HintDiffers", "d7d5", false, false,
+                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000"}),
+    [](const ::testing::TestParamInfo<PonderLineCase>& p) { return std::string(p.param.name); });
+
+TEST_F(FrontEndStateTest, ThinkingScoreFromWhitesPointOfView) {
+    adapterConfig.whiteScore = true;
+    readFen(engineGame.start, InitialFen);
+    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");  // Black (the engine) to move
+    adapterState.outputSuppressed = false;
+    adapterState.searchState = SearchState::Thinking;
+    handleEngineLine("7 -45 20 2000 e7e5 Nf3");
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], "info depth 7 score cp 45 time 200 nodes 2000 nps 10000 pv e7e5 g1f3");
+    EXPECT_EQ(writeCoordinate(rememberedMoves.savedBestMove), "e7e5");
+    EXPECT_EQ(writeCoordinate(rememberedMoves.savedPonderMove), "g1f3");
+}
+
+}  // namespace

@@ -98,8 +98,8 @@ void ponder() {
 }
 
 void statusLine() {
-    std::printf("stat01: %d %d %d %d %d\n", (nowMs() - searchStats.searchStartMs) / 10,
-                searchStats.nodeCount, searchStats.iteration,
+    std::printf("stat01: %d %lld %d %d %d\n", (nowMs() - searchStats.searchStartMs) / 10,
+                static_cast<long long>(searchStats.nodeCount), searchStats.iteration,
                 searchStats.rootMoveCount - searchStats.rootMoveIndex - 1,
                 searchStats.rootMoveCount);
     std::fflush(stdout);

@@ -9,7 +9,9 @@
 #include "position/types.h"
 
 struct SearchStats {
-    int32_t nodeCount = 0;      // nodes entered by alphaBeta
+    // Nodes entered by alphaBeta. 64 bits: a long analysis passes 2^31 nodes
+    // within minutes, and the count is printed in full.
+    int64_t nodeCount = 0;
     int32_t tbProbes = 0;       // tablebase probes tried
     int32_t tbHits = 0;         // tablebase probes that found the position
     int32_t rootMoveCount = 0;  // root moves of the current search

@@ -99,8 +99,8 @@ void printReport(Move best, int32_t score) {
     std::printf("\n");
     std::printf("Found move: ");
     std::printf("%s", text);
-    std::printf(" %+d fply: %d  searches: %d \n", score, searchStats.iteration - 1,
-                searchStats.nodeCount);
+    std::printf(" %+d fply: %d  searches: %lld \n", score, searchStats.iteration - 1,
+                static_cast<long long>(searchStats.nodeCount));
     std::printf("EGTB      : TBProbes: %d TBHits: %d \n", searchStats.tbProbes, searchStats.tbHits);
     // Without a time limit the allotment (1e11 ms) does not fit a 32-bit
     // integer; it is printed as the 64-bit integer it rounds to.
@@ -235,8 +235,8 @@ Move think() {
                 if (elapsedCs > 5) {
                     char text[8];
                     formatMove(candidate.move, text);
-                    std::printf("%3d  %6d  %5d %8d %s !!\n", iteration, u + 1, elapsedCs,
-                                searchStats.nodeCount, text);
+                    std::printf("%3d  %6d  %5d %8lld %s !!\n", iteration, u + 1, elapsedCs,
+                                static_cast<long long>(searchStats.nodeCount), text);
                     std::fflush(stdout);
                 }
                 int32_t edge = u + 1;
@@ -295,7 +295,10 @@ Move think() {
         if (state.icsMode != 0) printThinking(u);
         printReport(best, u);
     }
-    state.totalNodes += searchStats.nodeCount;
+    // totalNodes is a 32-bit counter of the engine state: it wraps around
+    // (computed unsigned, so the wrap is defined) instead of overflowing.
+    state.totalNodes = static_cast<int32_t>(static_cast<uint32_t>(state.totalNodes) +
+                                            static_cast<uint32_t>(searchStats.nodeCount));
     ageHistory();
     ttEndSearch();
     if (state.analyzeMode != 0 && state.stopSearch == 0) waitForInput();
@@ -333,8 +336,8 @@ void printThinking(int32_t score) {
         shown = 2 * score + 27232;
     }
     if (engineState.stopSearch == 0) {
-        std::printf("%3d  %6d  %5d %8d ", searchStats.iteration, shown, elapsedMs() / 10,
-                    searchStats.nodeCount);
+        std::printf("%3d  %6d  %5d %8lld ", searchStats.iteration, shown, elapsedMs() / 10,
+                    static_cast<long long>(searchStats.nodeCount));
         std::fputs(variation, stdout);
         for (int32_t i = walked; i < 9; ++i) std::fputs("     ", stdout);
     } else {

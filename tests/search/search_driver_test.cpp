@@ -163,7 +163,8 @@ TEST_F(SearchTest, ThinkingLineShowsMateScoreAndVariation) {
     // five blanks for each of the eight missing ones.
     char expected[128];
     std::snprintf(expected, sizeof expected, "  8   32764  %5d %8d a1a8 %40s\n",
-                  (nowMs() - searchStats.searchStartMs) / 10, searchStats.nodeCount, "");
+                  (nowMs() - searchStats.searchStartMs) / 10,
+                  static_cast<int>(searchStats.nodeCount), "");
     // The centiseconds may tick between the two reads; compare around them.
     ASSERT_EQ(line.size(), std::strlen(expected)) << line;
     EXPECT_EQ(line.substr(0, 12), std::string(expected).substr(0, 12));

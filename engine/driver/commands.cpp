@@ -72,6 +72,13 @@ std::int32_t clampedProduct(std::int32_t value, std::int32_t factor) {
     return static_cast<std::int32_t>(product);
 }
 
+std::int32_t clampedDifference(std::int32_t a, std::int32_t b) {
+    const std::int64_t difference = std::int64_t{a} - b;
+    if (difference > INT32_MAX) return INT32_MAX;
+    if (difference < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(difference);
+}
+
 void print(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
@@ -260,9 +267,7 @@ void executeCommand(const char* line) {
     } else if (is("hash")) {
         resizeHashTable(argument);
     } else if (is("rating")) {
-        const std::int64_t difference =
-            std::int64_t{readNumber(argument)} - readNumber(words.word[2]);
-        engineState.ratingDiff = static_cast<std::int32_t>(difference);
+        engineState.ratingDiff = clampedDifference(readNumber(argument), readNumber(words.word[2]));
     } else if (is("st")) {
         engineState.secondsPerMove = readNumber(argument);
         engineState.depthLimit = 0;

@@ -5,6 +5,8 @@
 // 50 ms and looks at its stop flag between the waits. Reading in blocks
 // instead of single bytes delivers the same bytes in the same order; only
 // this thread reads standard input.
+#ifndef _WIN32
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -94,3 +96,5 @@ void stopConsoleReader(int waitMs) {
 void ignoreInterruptSignal() {
     std::signal(SIGINT, SIG_IGN);
 }
+
+#endif  // _WIN32

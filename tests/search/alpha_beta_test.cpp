@@ -26,9 +26,22 @@ struct RepetitionCase {
 
 class NodeTest : public SearchTest {
   protected:
-    // Searches the game position as a node at the given ply.
+    // Searches the game position as a node at the given ply. A node always
+    // has two plies of history behind it (it is a child of the root at the
+    // least); a freshly set-up position gets one entry in front of it: a
+    // pass with a key of its own.
     int32_t searchNode(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
         searchPosition = gamePosition;
+        if (searchPosition.ply < 2) {
+            Position& p = searchPosition;
+            p.movesPlayed[p.ply] = NullMove;
+            p.undo[p.ply].captured = Empty;
+            p.undo[p.ply].hashKey = ~p.hashKey;
+            p.gainedAttacks[p.ply] = p.fromAttacks[p.ply] = 0;
+            p.gainedAttacks[p.ply - 1] = p.fromAttacks[p.ply - 1] = 0;
+            p.inCheck[p.ply] = 0;
+            ++p.ply;
+        }
         searchStats.iteration = 1;
         return alphaBeta(alpha, beta, depth, ply);
     }
@@ -195,7 +208,7 @@ TEST_F(NodeTest, EvasionChainsStopAtThePerPlyStorage) {
     // At ply 63 the evasions are searched: Kxe2 wins the rook.
     EXPECT_GT(searchNode(-32000, 32000, 0, 63), eval + 300);
     EXPECT_EQ(findInconsistency(searchPosition), nullptr);
-    EXPECT_EQ(searchPosition.ply, gamePosition.ply);
+    EXPECT_EQ(searchPosition.ply, gamePosition.ply + 1);  // the pass in front
 }
 
 TEST_F(NodeTest, NullMoveConditions) {

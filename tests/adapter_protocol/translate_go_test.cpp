@@ -146,6 +146,50 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"Failsafe", "Failsafe", failsafeRestart()}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return std::string(p.param.name); });
 
+struct SetupCase {
+    const char* name;
+    const char* edit;
+    const char* fen;
+    const char* engineMove;  // the engine's answer to "?"
+    Lines expected;
+};
+
+class NewGameSetupTest : public TranslateGoTest, public ::testing::WithParamInterface<SetupCase> {};
+
+// A new game from a position other than the initial one is set up in force
+// mode, in the form the Edit setting names.
+TEST_P(NewGameSetupTest, SetsUpTheStartPosition) {
+    start(std::string("? => say move ") + GetParam().engineMove + "\n",
+          {std::string("Edit=") + GetParam().edit});
+    s().send(std::string("position fen ") + GetParam().fen);
+    s().send("go wtime 60000 btime 60000");
+    s().expect("info depth 1");
+    EXPECT_EQ(s().engineCommandsSinceMark(), GetParam().expected);
+    s().send("stop");
+    EXPECT_EQ(s().expect("bestmove"), std::string("bestmove ") + GetParam().engineMove);
+    s().quitAndWait();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditModes, NewGameSetupTest,
+    ::testing::Values(
+        SetupCase{"Setboard",
+                  "setboard",
+                  "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+                  "e1f1",
+                  {"new", "post", "hard", "force", "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+                   "level 0 1 0", "black", "time 6000", "otim 6000", "white", "go"}},
+        // Black to move: a2a3 in force mode puts Black on move before the
+        // board is cleared; the colour commands then say "white", "black".
+        SetupCase{"Edit",
+                  "edit",
+                  "4k3/8/8/8/8/8/8/4K2R b - - 0 1",
+                  "e8d8",
+                  {"new",  "post",        "hard",  "force",     "new",       "force", "a2a3",
+                   "edit", "#",           "Ke1",   "Rh1",       "c",         "Ke8",   "c",
+                   ".",    "level 0 1 0", "white", "time 6000", "otim 6000", "black", "go"}}),
+    [](const ::testing::TestParamInfo<SetupCase>& p) { return std::string(p.param.name); });
+
 TEST_F(TranslateGoTest, GoAfterResultIsAnsweredByTheAdapter) {
     start("e2e4 => say move e7e5 ; say 0-1 {Black mates}\n");
     s().send("position startpos moves e2e4");

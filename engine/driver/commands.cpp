@@ -141,10 +141,27 @@ void resizeHashTable(const char* megabytes) {
     if (ttAllocate(bytes) != 0) ttAllocate(16777216u);
 }
 
+// The base time of "level": whole minutes, or minutes and seconds written
+// "m:ss". Interfaces send the seconds form for controls under a minute
+// ("level 0 0:20 0"); reading only the minutes would make the base time 0
+// and leave the engine no time to search at all.
+std::int32_t readBaseTimeMs(const char* text) {
+    const std::int32_t minutes = readNumber(text);
+    std::int64_t ms = std::int64_t{clampedProduct(minutes, 60000)};
+    const char* colon = std::strchr(text, ':');
+    if (colon != nullptr) {
+        const std::int32_t seconds = readNumber(colon + 1);
+        ms += minutes < 0 ? -std::int64_t{seconds} * 1000 : std::int64_t{seconds} * 1000;
+    }
+    if (ms > INT32_MAX) return INT32_MAX;
+    if (ms < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(ms);
+}
+
 void setLevel(const CommandWords& words) {
     const std::int32_t moves = readNumber(words.word[1]);
     engineState.movesPerControl = moves == 0 ? 64 : moves;
-    engineState.baseTimeMs = clampedProduct(readNumber(words.word[2]), 60000);
+    engineState.baseTimeMs = readBaseTimeMs(words.word[2]);
     engineState.incrementMs = clampedProduct(readNumber(words.word[3]), 1000);
     engineState.secondsPerMove = 0;
     engineState.depthLimit = 0;

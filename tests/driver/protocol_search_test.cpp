@@ -50,7 +50,9 @@ TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
     } cases[] = {
         {{"level 40 5 0", "time 30000", "otim 30000"}, "6666"},
         {{"level 0 5 0", "time 30000"}, "4347"},
-        {{"level 0 5:30 0", "time 30000"}, "4347"},
+        // Minutes and seconds: 330000 / 69, and for a 20-second game 20000 / 69.
+        {{"level 0 5:30 0", "time 30000"}, "4782"},
+        {{"level 0 0:20 0", "time 2000", "otim 2000"}, "289"},
         {{"level 0 5 0", "time 6000", "otim 90000"}, "1875"},
         {{"level 0 2 12"}, "7739"},
         {{"level 40 5 0", "st 10", "time 100"}, "10000"},

@@ -224,6 +224,22 @@ TEST(ProtocolCommands, FiftyMoveRuleIsClaimedAfterTheEnginesMove) {
     }
 }
 
+TEST(ProtocolCommands, RefusedSetboardKeepsTheGame) {
+    EngineSession engine;
+    const struct {
+        Lines commands;
+        Lines expected;
+    } cases[] = {
+        {{"new", "force", "e2e4", "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "e7e5"},
+         {"tellusererror Illegal position"}},
+        {{"new", "force", "e2e4", "setboard", "e7e5", "undo", "undo", "undo"},
+         {"tellusererror Illegal position", "Cannot undo move"}},
+        {{"new", "force", "setboard 4k3/8/8/8/8/8/8/4K3 b - - 0 1", "e8d8"}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
+    engine.quit();
+}
+
 TEST(ProtocolCommands, GameStopsWhenItsHistoryIsFull) {
     // 671 plies bring the game to the length at which the rest of the move
     // history must stay free for the search.

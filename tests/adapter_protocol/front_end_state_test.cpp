@@ -169,3 +169,40 @@ TEST_F(FrontEndStateTest, ThinkingScoreFromWhitesPointOfView) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EngineMoveCase {
+    const char* line;
+    const char* expected;
+};
+
+class EngineMoveTextTest : public FrontEndStateTest,
+                           public ::testing::WithParamInterface<EngineMoveCase> {};
+
+// The engine's game is 1. e4; it answers for Black.
+TEST_P(EngineMoveTextTest, PassesTheEngineMoveOn) {
+    readFen(engineGame.start, InitialFen);
+    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");
+    adapterState.searchState = SearchState::Thinking;
+    adapterState.outputSuppressed = false;
+    handleEngineLine(GetParam().line);
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], GetParam().expected);
+    EXPECT_EQ(adapterState.searchState.load(), SearchState::Idle);
+    EXPECT_TRUE(adapterState.outputSuppressed.load());
+    // A legal move joins the engine's game; an illegal one does not.
+    const bool legal = std::string(GetParam().expected).rfind("bestmove", 0) == 0;
+    EXPECT_EQ(engineGame.filled(), legal ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EngineMoveTextTest,
+    ::testing::Values(EngineMoveCase{"move e7e5", "bestmove e7e5"},
+                      EngineMoveCase{"move Nf6", "bestmove g8f6"},
+                      // Old form: move number, "..." and the move.
+                      EngineMoveCase{"1. ... Nc6", "bestmove b8c6"},
+                      // An illegal move reaches the interface as the engine wrote it.
+                      EngineMoveCase{"move e7e4", "move e7e4"}));
+
+}  // namespace

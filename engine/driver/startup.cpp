@@ -20,8 +20,6 @@
 #include "search/search.h"
 #include "search/transposition_table.h"
 
-EngineState engineState;
-
 namespace {
 
 // The build date and time in the form "Fri May 22 11:23:49 2009".

@@ -96,6 +96,20 @@ TEST_F(EngineProcessTest, SendToEngineWritesWholeTextsAndLogsThem) {
     EXPECT_NE(bufferedLogEntries().back().find("S< nobody listens"), std::string::npos);
 }
 
+TEST_F(EngineProcessTest, DelayPausesBeforeEveryWrite) {
+    ASSERT_NE(engineProcess.create(std::string(FAKE_ENGINE_PATH) + " --record " + path("rec.txt")),
+              0);
+    adapterConfig.delay = 100;
+    long long before = steadyMs();
+    sendToEngine("one");
+    sendToEngine("two");
+    EXPECT_GE(steadyMs() - before, 200);
+    adapterConfig.delay = -100;  // counts as none
+    sendToEngine("quit");
+    engineProcess.stop(true);
+    EXPECT_EQ(readLines(path("rec.txt")), (Lines{"one", "two", "quit"}));
+}
+
 TEST_F(EngineProcessTest, HardStopEndsAnEngineThatIgnoresQuit) {
     std::string pidFile = path("pid.txt");
     ASSERT_NE(engineProcess.create(std::string(FAKE_ENGINE_PATH) +

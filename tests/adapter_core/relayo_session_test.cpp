@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -250,6 +253,21 @@ TEST_F(PrioritySessionTest, TheEngineFollowsTheAdaptersPriority) {
     }
 }
 
+TEST_F(PrioritySessionTest, TheFiveSecondCheckPassesOnALaterChange) {
+    writeConfig(fakeEngine("protover => say feature done=1\n"), "InitTime=0\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    int engine = enginePid();
+    ASSERT_EQ(threadNice(engine), 0);
+    // The interface lowers the adapter's priority while it runs.
+    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(relayo->pid()), 10), 0);
+    long long deadline = steadyMs() + 60000;
+    while (threadNice(engine) != 10 && steadyMs() < deadline) usleep(50000);
+    EXPECT_EQ(threadNice(engine), 10);
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
 TEST_F(RelayoSessionTest, HelpOpensTheDocumentWithTheDesktopOpener) {
     mkdir(path("bin").c_str(), 0755);
     writeFile("bin/xdg-open", "#!/bin/sh\necho \"$#:$1\" > " + path("opened.tmp") + "\nmv " +
@@ -300,6 +318,37 @@ TEST_F(ShutdownTest, ClosedInterfaceInputQuitsTheEngine) {
     EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
     ASSERT_TRUE(waitForFileLine(path("record.txt"), "quit", kReplyMs));
     EXPECT_EQ(record().back(), "quit");
+}
+
+TEST_F(ShutdownTest, QuitBeforeTheEngineStartsEndsTheAdapter) {
+    writeConfig(fakeEngine(""), "InitTime=0\n");
+    auto relayo = startRelayo();
+    relayo->send("uci");
+    ASSERT_TRUE(relayo->waitForPrefix("uciok", kReplyMs));
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    EXPECT_FALSE(std::filesystem::exists(path("record.txt"))) << "no engine was started";
+}
+
+TEST_F(ShutdownTest, QuitDuringASearchAsksForTheMoveFirst) {
+    writeConfig(fakeEngine("protover => say feature done=1\n"), "InitTime=0\nLogfile=true\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    relayo->send("position startpos");
+    relayo->send("go wtime 60000 btime 60000");
+    ASSERT_TRUE(waitForFileLine(path("record.txt"), "go", kReplyMs));
+    relayo->send("quit");
+    Lines seen;
+    EXPECT_FALSE(relayo->waitFor([](const std::string&) { return false; }, kReplyMs, &seen));
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    Lines commands = after(record(), "go");
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "?");
+    EXPECT_EQ(commands.back(), "quit");
+    // The silent engine is answered for at most once.
+    EXPECT_LE(std::count_if(seen.begin(), seen.end(),
+                            [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
+              1);
 }
 
 TEST_F(ShutdownTest, AnEngineThatExitsEndsTheAdapter) {

@@ -42,7 +42,9 @@ void checkLines(const std::vector<std::string>& lines, const char* who, GameReco
 
 }  // namespace
 
-Referee::Referee(std::vector<std::string> whiteSetup, std::vector<std::string> blackSetup) {
+Referee::Referee(std::vector<std::string> whiteSetup, std::vector<std::string> blackSetup,
+                 int clockMs)
+    : clockMs_(clockMs) {
     buildAttackTables();
     std::vector<std::string> setups[2] = {std::move(whiteSetup), std::move(blackSetup)};
     for (int side = 0; side < 2; ++side) {
@@ -51,6 +53,13 @@ Referee::Referee(std::vector<std::string> whiteSetup, std::vector<std::string> b
         commands.insert(commands.end(), setups[side].begin(), setups[side].end());
         engines_[side]->exchange(commands);
     }
+}
+
+void Referee::sendClocks(int side) {
+    if (clockMs_ <= 0) return;
+    auto centiseconds = [](long long ms) { return std::to_string(ms > 0 ? ms / 10 : 0); };
+    engines_[side]->send("time " + centiseconds(remainingMs_[side]));
+    engines_[side]->send("otim " + centiseconds(remainingMs_[1 - side]));
 }
 
 GameRecord Referee::play(const std::vector<std::string>& opening, int maxPlies) {
@@ -67,8 +76,11 @@ GameRecord Referee::play(const std::vector<std::string>& opening, int maxPlies) 
         for (auto& engine : engines_) checkLines(engine->exchange({move}), "an engine", game);
     }
 
+    remainingMs_[0] = remainingMs_[1] = clockMs_;
     bool started[2] = {false, false};
     int mover = board.sideToMove;
+    sendClocks(mover);
+    long long thinkingSince = steadyMs();
     engines_[mover]->send("go");
     started[mover] = true;
     while (static_cast<int>(game.moves.size()) < maxPlies) {
@@ -78,6 +90,7 @@ GameRecord Referee::play(const std::vector<std::string>& opening, int maxPlies) 
             game.faults.push_back(std::string(names[mover]) + " did not move");
             return game;
         }
+        remainingMs_[mover] -= steadyMs() - thinkingSince;
         checkLines(seen, names[mover], game);
         const std::string move = seen.back().substr(5);
         if (!playOnBoard(move)) {
@@ -122,6 +135,8 @@ GameRecord Referee::play(const std::vector<std::string>& opening, int maxPlies) 
         }
 
         const int other = 1 - mover;
+        sendClocks(other);
+        thinkingSince = steadyMs();
         engines_[other]->send(move);
         if (!started[other]) {
             engines_[other]->send("go");

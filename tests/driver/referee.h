@@ -18,8 +18,12 @@ struct GameRecord {
 
 class Referee {
   public:
-    // setupCommands go to both engines after "new" (e.g. a depth limit).
-    Referee(std::vector<std::string> whiteSetup, std::vector<std::string> blackSetup);
+    // The setup commands go to each engine once (e.g. a depth limit or a
+    // time control). With a clock of clockMs > 0 milliseconds per side the
+    // referee keeps both clocks from the engines' thinking times and sends
+    // "time" and "otim" before every move it asks for.
+    Referee(std::vector<std::string> whiteSetup, std::vector<std::string> blackSetup,
+            int clockMs = 0);
 
     // Plays one game from the initial position: the opening moves are fed
     // to both engines in force mode, then the engines play until a result
@@ -27,5 +31,10 @@ class Referee {
     GameRecord play(const std::vector<std::string>& opening, int maxPlies);
 
   private:
+    // Sends the clocks to the engine about to think (when clocks are kept).
+    void sendClocks(int side);
+
     std::unique_ptr<EngineSession> engines_[2];
+    int clockMs_ = 0;
+    long long remainingMs_[2] = {0, 0};
 };

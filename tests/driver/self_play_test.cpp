@@ -33,4 +33,14 @@ TEST(SelfPlay, GamesEndWithAResultAndEveryMoveIsLegal) {
     }
 }
 
+TEST(SelfPlay, GameUnderAClockWithTimeAndOtimUpdates) {
+    // Five seconds for the game, the clocks kept by the referee: the engines
+    // allot their time from "time" and "otim" as it runs down.
+    Referee referee({"level 0 0:05 0"}, {"level 0 0:05 0"}, 5000);
+    const GameRecord game = referee.play({"c2c4", "e7e5"}, 120);
+    for (const auto& fault : game.faults) ADD_FAILURE() << fault << "\n" << describe(game);
+    EXPECT_FALSE(game.result.empty()) << describe(game);
+    std::printf("clock game: %s (%zu plies)\n", game.result.c_str(), game.moves.size());
+}
+
 }  // namespace

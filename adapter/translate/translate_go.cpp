@@ -298,7 +298,10 @@ bool runSearchRequest(const SearchRequest& request, EngineOutbox& outbox, bool a
 void translateGo(const std::string& line) {
     SearchRequest request;
     request.go = parseGoParameters(line);
-    if (request.go.searchmoves) return;  // dropped: nothing to either side
+    // A search restricted to some moves cannot be given to an xboard engine;
+    // the command is dropped without a word to either side (the interface
+    // ends its wait with "stop", which the adapter answers itself).
+    if (request.go.searchmoves) return;
     const GoParameters& go = request.go;
     AdapterState& state = adapterState;
 
@@ -344,7 +347,10 @@ void translateGo(const std::string& line) {
     {
         std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
         // Under Failsafe a clock that has run away restarts the whole game
-        // once, which then sets the new time control.
+        // once, which then sets the new time control. The restart goes on
+        // with this request as read above, so "info depth 1" is not repeated
+        // and a lifted depth limit still reaches the engine as "sd 99" (read
+        // afresh, the line would find the limit already forgotten).
         if (!runSearchRequest(request, outbox, true)) runSearchRequest(request, outbox, false);
     }
     outbox.flush();

@@ -146,6 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"Failsafe", "Failsafe", failsafeRestart()}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return std::string(p.param.name); });
 
+// The restart of a Failsafe time control keeps what the "go" asked for: the
+// lifted depth limit still goes out, and the interface hears of one search.
+TEST_F(TranslateGoTest, FailsafeRestartKeepsTheLiftedDepthLimit) {
+    start("go => say move g1f3\n", {"LevelExtend=Failsafe"});
+    s().send("position startpos");
+    s().send("go depth 5 wtime 60000 btime 60000");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
+    s().engineCommandsSinceMark();
+
+    s().send("position startpos moves g1f3 e7e5");
+    s().send("go wtime 200000 btime 60000");
+    // The engine's fixed answer is not legal any more; it is passed on as written.
+    EXPECT_EQ(s().linesUntil("move"), (Lines{"info depth 1", "move g1f3"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 0 3 0", "force", "g1f3", "e7e5", "black",
+                     "time 20000", "otim 6000", "sd 99", "white", "go"}));
+    s().quitAndWait();
+}
+
 struct SetupCase {
     const char* name;
     const char* edit;

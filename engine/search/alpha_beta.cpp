@@ -43,10 +43,9 @@ bool pawnPathIsFree(const Position& position, Square pawnSquare, Colour pawnSide
     return true;
 }
 
-// The no-threat reduction test: true when the opponent's last move m was
-// quiet, threatened nothing of ours and answered no threat of ours, so the
-// node may be searched half a ply shallower.
-bool lastMoveWasHarmless(const Position& position, Colour us, Colour them, int32_t k, Move m) {
+// The no-threat reduction test (lastMoveWasHarmless) for the opponent's move
+// m that led to the node at history index k.
+bool lastMoveIsHarmless(const Position& position, Colour us, Colour them, int32_t k, Move m) {
     if (position.undo[k - 1].captured != 0 || movePromotion(m) == Queen || m == NullMove) {
         return false;
     }
@@ -95,6 +94,12 @@ bool lastMoveWasHarmless(const Position& position, Colour us, Colour them, int32
 }
 
 }  // namespace
+
+bool lastMoveWasHarmless(const Position& position) {
+    const Colour us = position.sideToMove;
+    return lastMoveIsHarmless(position, us, opponentOf(us), position.ply,
+                              position.movesPlayed[position.ply - 1]);
+}
 
 int32_t drawScore() {
     return engineState.ratingDiff / 5;
@@ -227,7 +232,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
         if (ply < 2 * searchStats.iteration) ext += 3;
     } else {
         position.inCheck[k] = 0;
-        if (depth < 64 && ext == -OnePly && lastMoveWasHarmless(position, us, them, k, lastMove)) {
+        if (depth < 64 && ext == -OnePly && lastMoveIsHarmless(position, us, them, k, lastMove)) {
             ext = -6;
         }
         if (depth < OnePly || ply > QuiescencePlyLimit) {

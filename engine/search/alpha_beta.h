@@ -22,6 +22,11 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply);
 // Whether the node may try a null move.
 bool nullMoveAllowed(const Position& position, int32_t depth);
 
+// The no-threat reduction test: true when the opponent's last move was quiet,
+// threatened nothing of the side to move and answered no threat of its, so
+// that a node not yet extended may be searched half a ply shallower.
+bool lastMoveWasHarmless(const Position& position);
+
 // The score of a side that is mated at ply.
 inline int32_t matedScore(int32_t ply) {
     return ply / 2 - 29999;

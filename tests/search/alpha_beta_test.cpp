@@ -16,10 +16,11 @@
 
 namespace {
 
-struct RepetitionCase {
+// Moves from the start position and the answer a rule must give after them.
+struct GameCase {
     const char* name;
     std::vector<const char*> moves;
-    bool draw;
+    bool expected;
 };
 
 }  // namespace
@@ -52,7 +53,7 @@ class NodeTest : public SearchTest {
 
 TEST_F(NodeTest, RepetitionAndFiftyMoveRule) {
     // Knight shuffles: each Nf3 Nf6 Ng1 Ng8 returns to the start position.
-    const RepetitionCase cases[] = {
+    const GameCase cases[] = {
         {"start position again", {"g1f3", "g8f6", "f3g1", "f6g8"}, true},
         {"one ply short", {"g1f3", "g8f6", "f3g1"}, false},
         {"the position after the first move again", {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}, true},
@@ -65,10 +66,10 @@ TEST_F(NodeTest, RepetitionAndFiftyMoveRule) {
          true},
         {"not yet back", {"g1f3", "g8f6", "f3g1", "f6g8", "e2e3", "g8f6", "g1f3", "f6g8"}, false},
     };
-    for (const RepetitionCase& c : cases) {
+    for (const GameCase& c : cases) {
         SetUp();
         play(c.moves);
-        EXPECT_EQ(isRepetitionOrFiftyMoves(gamePosition), c.draw) << c.name;
+        EXPECT_EQ(isRepetitionOrFiftyMoves(gamePosition), c.expected) << c.name;
     }
 }
 
@@ -259,4 +260,32 @@ TEST_F(NodeTest, SearchRestoresThePositionAndStoresNothingWhenStopped) {
     engineState.stopSearch = 1;
     EXPECT_EQ(searchNode(-32000, 32000, 20, 1), 0);
     EXPECT_EQ(ttProbe(gamePosition), nullptr);
+}
+
+TEST_F(NodeTest, NoThreatReductionOnlyAfterAHarmlessQuietMove) {
+    const GameCase cases[] = {
+        {"a quiet pawn move", {"e2e4", "e7e5", "a2a3"}, true},
+        {"a capture", {"e2e4", "d7d5", "e4d5"}, false},
+        {"a threat to an undefended pawn", {"e2e4", "e7e5", "g1f3"}, false},
+        {"the defence of a pawn our knight attacks", {"e2e4", "e7e5", "g1f3", "b8c6"}, false},
+        {"a bishop escaping our pawn's attack",
+         {"e2e4", "e7e5", "g1f3", "f8c5", "b2b4", "c5b6"},
+         false},
+        {"the same retreat unprovoked", {"e2e4", "e7e5", "g1f3", "f8c5", "a2a3", "c5b6"}, true},
+        {"onto the undefended square our pawn left attacked",
+         {"e2e4", "g8f6", "e4e5", "f6d5"},
+         false},
+    };
+    for (const GameCase& c : cases) {
+        SetUp();
+        play(c.moves);
+        // The parent node's move loop has cleared its capture gain.
+        gamePosition.bestCaptureGain[gamePosition.ply - 1] = 0;
+        EXPECT_EQ(lastMoveWasHarmless(gamePosition), c.expected) << c.name;
+    }
+    // Never after a pass.
+    SetUp();
+    play({"e2e4", "e7e5"});
+    makeNullMove(gamePosition);
+    EXPECT_FALSE(lastMoveWasHarmless(gamePosition));
 }

@@ -67,6 +67,9 @@ bool readConfigFile(const std::string& fileName) {
     return true;
 }
 
+// The file is read once at start; its name goes to the file system as the
+// user wrote it (a directory part included), relative to the current
+// directory unless absolute.
 std::string readChosenConfigFile(const std::vector<std::string>& arguments) {
     std::string joined;
     for (size_t i = 0; i < arguments.size(); ++i) {

@@ -88,6 +88,9 @@ bool defineExtraOption(const std::string& name, const std::string& definition) {
     return true;
 }
 
+// Formatted commands are built in strings of any length, so no length limit
+// is needed: a long value from the interface reaches the engine whole, as
+// one command, instead of being cut into a different one.
 void applyExtraOption(const std::string& name, const std::string& value) {
     const ExtraOption* found = nullptr;
     for (const ExtraOption& option : options) {

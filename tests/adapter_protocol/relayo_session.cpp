@@ -39,8 +39,9 @@ RelayoSession::RelayoSession() : directory_(makeTemporaryDirectory()) {}
 
 std::string RelayoSession::fakeEngineCommand(const std::string& script) const {
     std::ofstream(directory_ + "/script.txt") << script;
-    return fakeEnginePath() + " --record " + directory_ + "/record.txt --script " + directory_ +
-           "/script.txt";
+    // Relative file names under --dir keep the engine's command line short:
+    // the adapter refuses command lines of 260 bytes or more.
+    return fakeEnginePath() + " --dir " + directory_ + " --record record.txt --script script.txt";
 }
 
 void RelayoSession::launch(const std::string& engineCommand,

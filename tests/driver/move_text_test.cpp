@@ -1,6 +1,7 @@
 // Reading and writing move text.
 #include "driver/move_text.h"
 
+#include <ostream>
 #include <string>
 
 #include "position/move_generation.h"
@@ -23,6 +24,10 @@ struct ParseCase {
     const char* text;
     const char* expected;  // coordinate text of the legal move, "" = no move
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << "\"" << c.text << "\" in " << c.fen;
+}
 
 std::string moveText(Move move) {
     char buffer[8];

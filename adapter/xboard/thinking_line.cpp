@@ -40,9 +40,14 @@ int64_t readLongDecimal(const std::string& text) {
     return negative ? -value : value;
 }
 
+// nodes * (1000.0 / time), truncated. Each step goes through a double in
+// memory, so that a processor computing with extra precision (x87 on i386)
+// rounds as every other does and reports the same figure.
 int64_t nodesPerSecond(int64_t nodes, int64_t timeMs) {
     const double time = timeMs == 0 ? 1.0 : static_cast<double>(timeMs);
-    return static_cast<int64_t>(static_cast<double>(nodes) * (1000.0 / time));
+    volatile double perMs = 1000.0 / time;
+    volatile double rate = static_cast<double>(nodes) * perMs;
+    return static_cast<int64_t>(rate);
 }
 
 // Engines report depth in thousandths of a ply when it is above 999.

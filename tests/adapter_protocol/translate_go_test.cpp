@@ -98,6 +98,22 @@ TEST_F(TranslateGoTest, AnalysisTakesMovesBackWithUndo) {
     s().quitAndWait();
 }
 
+// An engine without analysis searches an "infinite" go as an ordinary move
+// on a day-long clock, until "stop" makes it move.
+TEST_F(TranslateGoTest, InfiniteWithoutAnalysisIsALongSearch) {
+    start("? => say move e2e4\n", {"Analyze=false"});
+    s().send("position startpos");
+    s().send("go infinite");
+    s().expect("info depth 1");
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 1 1440 0", "black", "time 864000", "otim 864000",
+                     "white", "go"}));
+    s().send("stop");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"?"}));
+    s().quitAndWait();
+}
+
 struct LevelCase {
     const char* name;
     const char* mode;

@@ -50,7 +50,9 @@ extern Move pickerMoves[MaxSearchPly][PickerListSlots];
 extern int32_t pickerScores[MaxSearchPly][PickerListSlots];
 
 // Attack balance of a square (white count minus black count) plus 12, held
-// to the table range 0..24.
+// to the table range 0..24: a difference beyond 12 (possible only with many
+// promoted pieces) counts as 12, instead of indexing past the history and
+// killer tables.
 inline int32_t balanceIndex(const Position& position, Square s) {
     int32_t balance = position.attackCount[White][s] - position.attackCount[Black][s] + 12;
     return balance < 0 ? 0 : (balance > 24 ? 24 : balance);

@@ -51,23 +51,23 @@ int32_t makeMove(Position& position, Move move) {
     // the capture proceeds as an ordinary one.
     if (kind == Pawn && to == position.epSquare) {
         Square pawnSquare = stm == White ? to - 1 : to + 1;
-        movePiece(position, opp, Pawn, pawnSquare, to, true, true);
+        movePieceWith<true, true>(position, opp, Pawn, pawnSquare, to);
     }
     const PieceType captured = position.board[to];
     undo.captured = captured;
     if (captured == Empty) {
-        movePiece(position, stm, kind, from, to, true, true);
+        movePieceWith<true, true>(position, stm, kind, from, to);
     } else {
         SquareSet attacks;
-        removePiece(position, attacks, stm, kind, from, true, true);
+        removePieceWith<true, true>(position, attacks, stm, kind, from);
         position.fromAttacks[ply] = attacks;
-        replacePiece(position, attacks, opp, captured, stm, kind, to, true, true);
+        replacePieceWith<true, true>(position, attacks, opp, captured, stm, kind, to);
         position.gainedAttacks[ply] = attacks & ~position.fromAttacks[ply];
     }
     if (promotion != Empty) {
         SquareSet attacks;
-        removePiece(position, attacks, stm, Pawn, to, true, true);
-        addPiece(position, attacks, stm, promotion, to, true, true);
+        removePieceWith<true, true>(position, attacks, stm, Pawn, to);
+        addPieceWith<true, true>(position, attacks, stm, promotion, to);
         position.gainedAttacks[ply] = attacks & ~position.fromAttacks[ply];
     }
     position.hashKey ^= epKey[position.epSquare];
@@ -85,9 +85,9 @@ int32_t makeMove(Position& position, Move move) {
     switch (kind) {
         case King:
             if (to == from + 16)
-                movePiece(position, stm, Rook, from + 24, from + 8, true, true);
+                movePieceWith<true, true>(position, stm, Rook, from + 24, from + 8);
             else if (to == from - 16)
-                movePiece(position, stm, Rook, from - 32, from - 8, true, true);
+                movePieceWith<true, true>(position, stm, Rook, from - 32, from - 8);
             dropCastleRight(position, stm * 2 + 1);
             dropCastleRight(position, stm * 2);
             position.kingSquare[stm] = to;
@@ -135,20 +135,20 @@ void unmakeMove(Position& position) {
 
     if (kind == King) {
         if (to == from + 16)
-            movePiece(position, stm, Rook, from + 8, from + 24, false, false);
+            movePieceWith<false, false>(position, stm, Rook, from + 8, from + 24);
         else if (to == from - 16)
-            movePiece(position, stm, Rook, from - 8, from - 32, false, false);
+            movePieceWith<false, false>(position, stm, Rook, from - 8, from - 32);
         position.kingSquare[stm] = from;
     }
     if (promotion != Empty) {
-        removePiece(position, unused, stm, promotion, to, false, false);
-        addPiece(position, unused, stm, Pawn, to, false, false);
+        removePieceWith<false, false>(position, unused, stm, promotion, to);
+        addPieceWith<false, false>(position, unused, stm, Pawn, to);
     }
     if (undo.captured == Empty) {
-        movePiece(position, stm, kind, to, from, false, false);
+        movePieceWith<false, false>(position, stm, kind, to, from);
     } else {
-        replacePiece(position, unused, stm, kind, opp, undo.captured, to, false, false);
-        addPiece(position, unused, stm, kind, from, false, false);
+        replacePieceWith<false, false>(position, unused, stm, kind, opp, undo.captured, to);
+        addPieceWith<false, false>(position, unused, stm, kind, from);
     }
     std::memcpy(position.attackCount, undo.attackCount, sizeof position.attackCount);
     std::memcpy(position.castleRights, undo.castleRights, sizeof position.castleRights);
@@ -158,7 +158,7 @@ void unmakeMove(Position& position) {
     // An en-passant capture: the captured pawn goes back beside the to-square.
     if (undo.captured == Pawn && to == position.epSquare) {
         Square pawnSquare = stm == White ? to - 1 : to + 1;
-        movePiece(position, opp, Pawn, to, pawnSquare, false, false);
+        movePieceWith<false, false>(position, opp, Pawn, to, pawnSquare);
     }
 #ifndef NDEBUG
     assertConsistentAfter(before, position);

@@ -40,22 +40,39 @@ inline SquareSet removeAttacks(Position& position, Colour colour, PieceType kind
 
 // Sliders of both colours that reached an emptied square now see through it
 // (delta +1), or stop at a newly occupied one (delta -1). The square must be
-// empty in the occupancy sets.
+// empty in the occupancy sets. Same result as raysThrough for each colour
+// whose count at the square is not 0; the line look-ups from the square are
+// shared between the colours.
 inline void correctRaysThrough(Position& position, Square square, int16_t delta) {
+    const bool white = position.attackCount[White][square] != 0;
+    const bool black = position.attackCount[Black][square] != 0;
+    if (!white && !black) return;
+    const SquareSet queens = position.byType[Queen];
+    const SquareSet straight = rookAttacks(position, square) & (position.byType[Rook] | queens);
+    const SquareSet diagonal = bishopAttacks(position, square) & (position.byType[Bishop] | queens);
     for (Colour c = White; c <= Black; ++c) {
-        if (position.attackCount[c][square] == 0) continue;
+        if (!(c == White ? white : black)) continue;
+        SquareSet rays = 0;
+        for (SquareSet q = straight & position.byColour[c]; q;) {
+            Square from = popLowestSquare(q);
+            rays |= rookAttacks(position, from) & beyond[from][square];
+        }
+        for (SquareSet q = diagonal & position.byColour[c]; q;) {
+            Square from = popLowestSquare(q);
+            rays |= bishopAttacks(position, from) & beyond[from][square];
+        }
         int16_t* counts = position.attackCount[c];
-        for (SquareSet rays = raysThrough(position, c, square); rays;)
-            counts[popLowestSquare(rays)] += delta;
+        while (rays) counts[popLowestSquare(rays)] += delta;
     }
 }
 
-inline void removePiece(Position& position, SquareSet& out, Colour colour, PieceType kind,
-                        Square square, bool keyFlag, bool fullFlag) {
+template <bool keyFlag, bool fullFlag>
+inline void removePieceWith(Position& position, SquareSet& out, Colour colour, PieceType kind,
+                            Square square) {
     out = 0;
     position.board[square] = Empty;
     position.material[colour] -= pieceValue[kind];
-    if (fullFlag) {
+    if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
         position.pstScore +=
             colour == White ? -pst(phase, White, kind, square) : pst(phase, Black, kind, square);
@@ -63,19 +80,20 @@ inline void removePiece(Position& position, SquareSet& out, Colour colour, Piece
     position.byColour[colour] &= ~bit[square];
     position.byType[kind] &= ~bit[square];
     clearOccupied(position, square);
-    if (fullFlag) {
+    if constexpr (fullFlag) {
         out = removeAttacks(position, colour, kind, square);
         correctRaysThrough(position, square, 1);
     }
-    if (keyFlag) position.hashKey ^= pieceKey[colour][kind][square];
+    if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][square];
 }
 
-inline void addPiece(Position& position, SquareSet& out, Colour colour, PieceType kind,
-                     Square square, bool keyFlag, bool fullFlag) {
+template <bool keyFlag, bool fullFlag>
+inline void addPieceWith(Position& position, SquareSet& out, Colour colour, PieceType kind,
+                         Square square) {
     out = 0;
     position.board[square] = kind;
     position.material[colour] += pieceValue[kind];
-    if (fullFlag) {
+    if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
         position.pstScore +=
             colour == White ? pst(phase, White, kind, square) : -pst(phase, Black, kind, square);
@@ -85,17 +103,18 @@ inline void addPiece(Position& position, SquareSet& out, Colour colour, PieceTyp
     position.byColour[colour] |= bit[square];
     position.byType[kind] |= bit[square];
     setOccupied(position, square);
-    if (keyFlag) position.hashKey ^= pieceKey[colour][kind][square];
+    if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][square];
 }
 
 // Moves a piece to an empty square. In full mode it records the piece's
 // attacks from its from-square and those it gained in fromAttacks[ply] and
 // gainedAttacks[ply].
-inline void movePiece(Position& position, Colour colour, PieceType kind, Square from, Square to,
-                      bool keyFlag, bool fullFlag) {
+template <bool keyFlag, bool fullFlag>
+inline void movePieceWith(Position& position, Colour colour, PieceType kind, Square from,
+                          Square to) {
     position.board[from] = Empty;
     position.material[colour] -= pieceValue[kind];
-    if (fullFlag) {
+    if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
         position.pstScore +=
             colour == White ? -pst(phase, White, kind, from) : pst(phase, Black, kind, from);
@@ -104,39 +123,39 @@ inline void movePiece(Position& position, Colour colour, PieceType kind, Square 
     position.byType[kind] &= ~bit[from];
     clearOccupied(position, from);
     SquareSet before = 0;
-    if (fullFlag) {
+    if constexpr (fullFlag) {
         before = removeAttacks(position, colour, kind, from);
         correctRaysThrough(position, from, 1);
     }
-    if (keyFlag) position.hashKey ^= pieceKey[colour][kind][from];
-    if (fullFlag) position.fromAttacks[position.ply] = before;
+    if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][from];
+    if constexpr (fullFlag) position.fromAttacks[position.ply] = before;
 
     position.board[to] = kind;
     position.material[colour] += pieceValue[kind];
-    SquareSet after = 0;
-    if (fullFlag) {
+    if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
         position.pstScore +=
             colour == White ? pst(phase, White, kind, to) : -pst(phase, Black, kind, to);
-        after = addAttacks(position, colour, kind, to);
+        SquareSet after = addAttacks(position, colour, kind, to);
         correctRaysThrough(position, to, -1);
+        position.gainedAttacks[position.ply] = after & ~before;
     }
     position.byColour[colour] |= bit[to];
     position.byType[kind] |= bit[to];
     setOccupied(position, to);
-    if (keyFlag) position.hashKey ^= pieceKey[colour][kind][to];
-    if (fullFlag) position.gainedAttacks[position.ply] = after & ~before;
+    if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][to];
 }
 
 // Exchanges the piece on a square for another (a capture, or its reversal).
-inline void replacePiece(Position& position, SquareSet& out, Colour capturedColour,
-                         PieceType capturedKind, Colour moverColour, PieceType moverKind,
-                         Square square, bool keyFlag, bool fullFlag) {
+template <bool keyFlag, bool fullFlag>
+inline void replacePieceWith(Position& position, SquareSet& out, Colour capturedColour,
+                             PieceType capturedKind, Colour moverColour, PieceType moverKind,
+                             Square square) {
     out = 0;
     position.board[square] = moverKind;
     position.material[capturedColour] -= pieceValue[capturedKind];
     position.material[moverColour] += pieceValue[moverKind];
-    if (fullFlag) {
+    if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
         if (capturedColour == Black)
             position.pstScore +=
@@ -148,12 +167,56 @@ inline void replacePiece(Position& position, SquareSet& out, Colour capturedColo
     position.byColour[capturedColour] &= ~bit[square];
     position.byType[capturedKind] &= ~bit[square];
     clearOccupied(position, square);
-    if (fullFlag) out = removeAttacks(position, capturedColour, capturedKind, square);
+    if constexpr (fullFlag) out = removeAttacks(position, capturedColour, capturedKind, square);
     position.byColour[moverColour] |= bit[square];
     position.byType[moverKind] |= bit[square];
     setOccupied(position, square);
-    if (fullFlag) out |= addAttacks(position, moverColour, moverKind, square);
-    if (keyFlag)
+    if constexpr (fullFlag) out |= addAttacks(position, moverColour, moverKind, square);
+    if constexpr (keyFlag)
         position.hashKey ^= pieceKey[capturedColour][capturedKind][square] ^
                             pieceKey[moverColour][moverKind][square];
+}
+
+// The primitives with the flags as arguments; make and unmake use the
+// variants above with the flags fixed at compile time.
+inline void removePiece(Position& position, SquareSet& out, Colour colour, PieceType kind,
+                        Square square, bool keyFlag, bool fullFlag) {
+    if (fullFlag)
+        keyFlag ? removePieceWith<true, true>(position, out, colour, kind, square)
+                : removePieceWith<false, true>(position, out, colour, kind, square);
+    else
+        keyFlag ? removePieceWith<true, false>(position, out, colour, kind, square)
+                : removePieceWith<false, false>(position, out, colour, kind, square);
+}
+inline void addPiece(Position& position, SquareSet& out, Colour colour, PieceType kind,
+                     Square square, bool keyFlag, bool fullFlag) {
+    if (fullFlag)
+        keyFlag ? addPieceWith<true, true>(position, out, colour, kind, square)
+                : addPieceWith<false, true>(position, out, colour, kind, square);
+    else
+        keyFlag ? addPieceWith<true, false>(position, out, colour, kind, square)
+                : addPieceWith<false, false>(position, out, colour, kind, square);
+}
+inline void movePiece(Position& position, Colour colour, PieceType kind, Square from, Square to,
+                      bool keyFlag, bool fullFlag) {
+    if (fullFlag)
+        keyFlag ? movePieceWith<true, true>(position, colour, kind, from, to)
+                : movePieceWith<false, true>(position, colour, kind, from, to);
+    else
+        keyFlag ? movePieceWith<true, false>(position, colour, kind, from, to)
+                : movePieceWith<false, false>(position, colour, kind, from, to);
+}
+inline void replacePiece(Position& position, SquareSet& out, Colour capturedColour,
+                         PieceType capturedKind, Colour moverColour, PieceType moverKind,
+                         Square square, bool keyFlag, bool fullFlag) {
+    if (fullFlag)
+        keyFlag ? replacePieceWith<true, true>(position, out, capturedColour, capturedKind,
+                                               moverColour, moverKind, square)
+                : replacePieceWith<false, true>(position, out, capturedColour, capturedKind,
+                                                moverColour, moverKind, square);
+    else
+        keyFlag ? replacePieceWith<true, false>(position, out, capturedColour, capturedKind,
+                                                moverColour, moverKind, square)
+                : replacePieceWith<false, false>(position, out, capturedColour, capturedKind,
+                                                 moverColour, moverKind, square);
 }

@@ -3,6 +3,7 @@
 // thinking line and the status line.
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "platform/clock.h"
@@ -41,6 +42,10 @@ struct MateCase {
     const char* move;
     int score;  // a side mated at ply p scores p/2 - 29999
 };
+
+void PrintTo(const MateCase& mate, std::ostream* out) {
+    *out << mate.fen;
+}
 
 class MateSearch : public SearchTest, public ::testing::WithParamInterface<MateCase> {};
 
@@ -81,7 +86,11 @@ TEST_P(MateSearch, FindsTheMateWithItsScore) {
     EXPECT_EQ(root->score, mate.score);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mates, MateSearch, ::testing::ValuesIn(mateCases));
+INSTANTIATE_TEST_SUITE_P(Mates, MateSearch, ::testing::ValuesIn(mateCases),
+                         [](const ::testing::TestParamInfo<MateCase>& mate) {
+                             return "MateIn" + std::to_string(30000 - mate.param.score) + "_" +
+                                    mate.param.move;
+                         });
 
 TEST_F(SearchTest, MateInOneStopsAtIterationTwo) {
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");

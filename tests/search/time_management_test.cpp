@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct AllotmentCase {
@@ -35,6 +39,10 @@ const AllotmentCase allotmentCases[] = {
     {"negative move count is read as no count", {0, 0, 0, -5, 300000, 0, 300000}, 4347},
 };
 
+void PrintTo(const AllotmentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Allotment : public ::testing::TestWithParam<AllotmentCase> {};
 
 }  // namespace
@@ -44,7 +52,19 @@ TEST_P(Allotment, MatchesTheRules) {
     EXPECT_EQ(timeAllotment(c.control), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeControls, Allotment, ::testing::ValuesIn(allotmentCases));
+// Test names from the case descriptions (letters and digits only).
+std::string caseName(const ::testing::TestParamInfo<AllotmentCase>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeControls, Allotment, ::testing::ValuesIn(allotmentCases), caseName);
 
 TEST(TimeExtension, MateThreatDoublesOnlyWhenTheClockAffordsIt) {
     struct {

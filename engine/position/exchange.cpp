@@ -20,8 +20,8 @@ constexpr int32_t MaxExchangeLength = 64;
 inline SquareSet xrayAttackers(const Position& position, Square q, Square t) {
     const PieceType line = lineType[q][t];
     if (line == Empty) return 0;
-    return pieceAttacks(position, line, White, q) & beyond[t][q] &
-           (position.byType[line] | position.byType[Queen]);
+    const SquareSet reach = line == Rook ? rookAttacks(position, q) : bishopAttacks(position, q);
+    return reach & beyond[t][q] & (position.byType[line] | position.byType[Queen]);
 }
 
 }  // namespace
@@ -43,30 +43,33 @@ int32_t exchangeValue(const Position& position, Move move) {
                 return -100;  // rook or bishop promotion
         }
     }
-    const int32_t phase = gamePhase(position);
+    // The piece-square values of the current phase, [colour][kind][square].
+    const int16_t(*const value)[7][64] = pieceSquareTable[gamePhase(position)];
     SquareSet attackers = attackersOf(position, to) & ~bit[from];
     int32_t gain[MaxExchangeLength];
-    gain[0] = pieceValue[captured] + pst(phase, them, captured, to) -
-              (pst(phase, us, kind, from) - pst(phase, us, kind, to));
-    int32_t onSquare = pieceValue[kind] + pst(phase, us, kind, to);
+    gain[0] = pieceValue[captured] + value[them][captured][to] -
+              (value[us][kind][from] - value[us][kind][to]);
+    int32_t onSquare = pieceValue[kind] + value[us][kind][to];
     attackers |= xrayAttackers(position, from, to);
 
     Colour side = us;
     int32_t sign = -1, n = 1;
     while (attackers && n < MaxExchangeLength) {
         side = 1 - side;
+        const SquareSet own = attackers & position.byColour[side];
+        if (!own) break;
         SquareSet candidates = 0;
         for (PieceType cheapest : CheapestFirst) {
-            candidates = attackers & position.byColour[side] & position.byType[cheapest];
+            candidates = own & position.byType[cheapest];
             if (candidates) break;
         }
-        if (!candidates) break;
+        if (!candidates) break;  // kings never take part
         const Square q = lowestSquare(candidates);
         attackers &= ~bit[q];
         const PieceType capturer = position.board[q];
-        gain[n] = gain[n - 1] + sign * (onSquare - pst(phase, side, capturer, q) +
-                                        pst(phase, side, capturer, to));
-        onSquare = pieceValue[capturer] + pst(phase, side, capturer, to);
+        gain[n] =
+            gain[n - 1] + sign * (onSquare - value[side][capturer][q] + value[side][capturer][to]);
+        onSquare = pieceValue[capturer] + value[side][capturer][to];
         sign = -sign;
         ++n;
         attackers |= xrayAttackers(position, q, to);

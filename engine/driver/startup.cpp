@@ -148,7 +148,16 @@ void runMainLoop() {
                     std::fflush(stdout);
                     engineState.playing = 0;
                 } else {
-                    playEngineMove(think());
+                    // A command during the search may have changed the game
+                    // ("new", "setboard", a take-back, a move): the move found
+                    // belongs to the searched position only, so it is played
+                    // only when the game is still there and the engine's turn.
+                    const HashKey searchedKey = gamePosition.hashKey;
+                    const int searchedPly = gamePosition.ply;
+                    const Move move = think();
+                    if (gamePosition.hashKey == searchedKey && gamePosition.ply == searchedPly &&
+                        gamePosition.sideToMove == gamePosition.computerSide)
+                        playEngineMove(move);
                 }
             } else if (gamePosition.ply != 1 && engineState.ponderEnabled &&
                        !engineState.analyzeMode) {

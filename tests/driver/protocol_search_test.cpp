@@ -142,6 +142,28 @@ TEST(ProtocolSearch, ThinkingLinesStartAtTheEighthIterationInTheirFormat) {
     engine.quit();
 }
 
+// A new game that arrives while the engine thinks drops the move found for
+// the old game, even though that move is legal in the new one.
+TEST(ProtocolSearch, ANewGameDuringTheSearchDropsTheOldMove) {
+    EngineSession engine;
+    engine.exchange({"new", "st 60"});
+    engine.send("go");
+    Lines seen;
+    ASSERT_TRUE(engine.process().waitFor(
+        [](const std::string& line) {
+            int iteration, score, centiseconds, nodes;
+            return std::sscanf(line.c_str(), "%d %d %d %d", &iteration, &score, &centiseconds,
+                               &nodes) == 4;
+        },
+        answerTimeoutMs, &seen));
+    Lines after = engine.exchange({"new"});
+    // The second ping is answered by the main loop, after the search ended.
+    Lines later = engine.exchange({});
+    after.insert(after.end(), later.begin(), later.end());
+    for (const auto& line : after) EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+    engine.quit();
+}
+
 struct StatusLine {
     int centiseconds, nodes, iteration, movesLeft, rootMoves;
 };

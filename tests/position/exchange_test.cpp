@@ -42,6 +42,10 @@ TEST_F(ExchangeTest, SlidersBehindJoinThroughXrays) {
     const int32_t doubled = value("3r2k1/8/8/3r4/8/8/3R4/3RK3 w - -", "d2d5");
     EXPECT_LT(single, 100);
     EXPECT_GT(doubled, 400);
+    // Doubled on both sides, the defenders' rear rook also joins: the knight
+    // is won and the rook lost (+300 - 500).
+    EXPECT_GT(value("6k1/8/8/3n4/8/8/3R4/3RK3 w - -", "d2d5"), 250);
+    EXPECT_LT(value("3r2k1/3r4/8/3n4/8/8/3R4/3RK3 w - -", "d2d5"), -150);
     // The queen behind the bishop joins along the diagonal: the knight
     // defended once by a rook is lost to the bishop alone, won with the queen.
     EXPECT_LT(value("4r1k1/8/8/4n3/8/8/1B6/4K3 w - -", "b2e5"), 50);

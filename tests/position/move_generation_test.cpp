@@ -159,6 +159,13 @@ TEST_F(MoveGenerationTest, EvasionOrdersAndTests) {
          {"e4d3", "c5d4"},
          {"c5b4", "c5b5", "c5b6", "c5c4", "c5c6", "c5d5", "c5d6"},
          {}},
+        // A pinned piece may not take the checker.
+        {"4k3/8/8/8/8/8/2n5/K2B3r w - -", {}, {"a1a2", "a1b1", "a1b2"}, {}},
+        // Nor may a pinned pawn take the checking pawn en passant.
+        {"8/8/8/4k3/3Pp3/8/8/4R2K b - d3",
+         {"e5d4"},
+         {"e5d5", "e5d6", "e5e6", "e5f4", "e5f5", "e5f6"},
+         {}},
         // A checker on the last rank is taken with all four promotions.
         {"2r1k3/1P6/8/8/8/8/8/2K5 w - -",
          {"b7c8q", "b7c8n", "b7c8r", "b7c8b"},

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "eval/piece_square_tables.h"
 #include "position/consistency.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -100,24 +102,53 @@ void expectRestored(const Position& before, const Position& after, int32_t freed
     }
 }
 
+// Whether every piece-square term of a move was taken at one phase: make
+// takes each term at the material of the moment, which dips below the
+// before/after values by at most the piece lifted (the mover, the castling
+// rook, or for a promotion the new piece). Then the incremental change of
+// pstScore must equal the change of the from-scratch sum.
+bool onePhaseThroughout(Move move, int32_t materialBefore, int32_t materialAfter) {
+    int32_t dip = pieceValue[movingKind(move)];
+    if (movePromotion(move) != Empty) dip = pieceValue[movePromotion(move)];
+    if (movingKind(move) == King &&
+        (moveTo(move) - moveFrom(move) == 16 || moveFrom(move) - moveTo(move) == 16))
+        dip = pieceValue[Rook];
+    const int32_t low = std::min(materialBefore, materialAfter) - dip;
+    const int32_t high = std::max(materialBefore, materialAfter);
+    return phaseOfMaterial(low) == phaseOfMaterial(high);
+}
+
+int32_t totalMaterial(const Position& p) {
+    return p.material[White] + p.material[Black];
+}
+
 // Walks the tree; after every make the position must pass the from-scratch
-// check and the key must follow from the board change. Returns the leaves.
-uint64_t checkedWalk(Position& position, int32_t depth) {
+// check, the key must follow from the board change and pstScore from the
+// piece-square sums. Returns the leaves and counts the pstScore checks made.
+uint64_t checkedWalk(Position& position, int32_t depth, uint64_t& pstChecks) {
     if (depth == 0) return 1;
     Move moves[MoveListSlots + 2];
     const int32_t count = legalMoves(position, moves);
     uint64_t leaves = 0;
     for (int32_t i = 0; i < count; ++i) {
         const KeySnapshot before = takeKeySnapshot(position);
+        const int32_t pstBefore = position.pstScore, scratchBefore = pstScoreFromScratch(position);
+        const int32_t materialBefore = totalMaterial(position);
         EXPECT_EQ(makeMove(position, moves[i]), 0);
         const char* fault = findInconsistency(position);
         const char* keyFault = findKeyTransitionError(before, position);
+        if (!fault && !keyFault &&
+            onePhaseThroughout(moves[i], materialBefore, totalMaterial(position))) {
+            ++pstChecks;
+            if (position.pstScore - pstBefore != pstScoreFromScratch(position) - scratchBefore)
+                fault = "pstScore does not follow the piece-square sums";
+        }
         if (fault || keyFault) {
             ADD_FAILURE() << (fault ? fault : keyFault) << " after move " << std::hex << moves[i];
             unmakeMove(position);
             return leaves;
         }
-        leaves += checkedWalk(position, depth - 1);
+        leaves += checkedWalk(position, depth - 1, pstChecks);
         unmakeMove(position);
     }
     return leaves;
@@ -126,14 +157,18 @@ uint64_t checkedWalk(Position& position, int32_t depth) {
 TEST(PerftSuite, TreesStayConsistentAfterEveryMove) {
     buildTablesOnce();
     Position& position = searchPosition;
+    uint64_t pstChecks = 0, leaves = 0;
     for (const EpdLine& line : readSuite()) {
         ASSERT_EQ(setupFromFenLine(position, line.fen.c_str()), 0) << line.fen;
         // The deepest listed depth with at most a few thousand leaves.
         DepthCount chosen = line.counts.front();
         for (const DepthCount& c : line.counts)
             if (c.count <= 12000) chosen = c;
-        EXPECT_EQ(checkedWalk(position, chosen.depth), chosen.count) << line.fen;
+        EXPECT_EQ(checkedWalk(position, chosen.depth, pstChecks), chosen.count) << line.fen;
+        leaves += chosen.count;
     }
+    // Most moves keep one phase: the pstScore check must not silently vanish.
+    EXPECT_GT(pstChecks, leaves / 2);
 }
 
 // Make then unmake restores every field but the freed ply's slots, for

@@ -1,6 +1,8 @@
-// Shared helpers of the evaluation tests: setting up positions from FEN lines
-// and mirroring a FEN line (colours and ranks exchanged).
+// Shared helpers of the evaluation tests: setting up positions from FEN lines,
+// mirroring a FEN line (colours and ranks exchanged) and naming table cases.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -15,3 +17,11 @@ Position& positionFromFen(const std::string& fen, int slot = 0);
 // every piece swapped, the other side to move, the castling rights of the
 // other colour and the en-passant square on the mirrored rank.
 std::string mirrorFen(const std::string& fen);
+
+// Names a parameterised case after the `name` field of its table row.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& row) const {
+        return row.param.name;
+    }
+};

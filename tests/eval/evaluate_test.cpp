@@ -30,6 +30,7 @@ TEST(Evaluate, InitialPositionScoresZeroForEitherSide) {
 }
 
 struct WorkedExample {
+    const char* name;
     const char* fen;
     int expected;  // for the side to move
 };
@@ -40,27 +41,36 @@ TEST_P(EvaluateWorkedExample, MatchesTheSumWorkedOutByHand) {
     EXPECT_EQ(GetParam().expected, evaluate(positionFromFen(GetParam().fen)));
 }
 
-INSTANTIATE_TEST_SUITE_P(HandSums, EvaluateWorkedExample,
-                         ::testing::Values(
-                             // Kings a1, h8 and a white pawn on e5. Material 100 (phase 0: endgame
-                             // tables): king a1 -20, pawn e5 +16, black king h8 -20, so pstScore
-                             // +16. Passed pawn on the fifth rank with a free path: 32 + 16. The
-                             // pawn attacks d6 and f6: centre 2 to 0, doubled 4. No king safety
-                             // (neither side has more than 1600). 100 + 16 + 48 + 4 = 168.
-                             WorkedExample{"7k/8/8/4P3/8/8/8/K7 w - - 0 1", 168},
-                             WorkedExample{"7k/8/8/4P3/8/8/8/K7 b - - 0 1", -168},
-                             // White Kg1 with pawns f2, g2, h2 against Qa8, Kb8, Ra7, Rb7.
-                             // Material 300 - 1900 = -1600; phase (2200 / 1024) 2.
-                             // pstScore: white king g1 -7, pawns 0; black queen a8 -5, king b8 -7,
-                             // rooks a7 and b7 +21 each: -7 - 30 = -37.
-                             // Pawns: three passed, supported pawns on the second rank with free
-                             // paths: 3 * (8 + 4 + 28) = 120. Centre: white attacks e3 and f3
-                             // (2), black nothing: +4. White king safety: empty zone, key pawn
-                             // g2, three shield pawns: -12 + 9 = -3, weighed by
-                             // (1900 - 1200) / 200 = 3: -9. Black king: white has 300, none.
-                             // -1600 - 37 + 120 + 4 - 9 = -1522.
-                             WorkedExample{"qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", -1522},
-                             WorkedExample{"qk6/rr6/8/8/8/8/5PPP/6K1 b - - 0 1", 1522}));
+// The colour mirror moves every term to the other side (white's king safety
+// becomes black's, weighed by the other side's material): the same sum.
+TEST_P(EvaluateWorkedExample, MirroredScoresTheSameSum) {
+    const std::string mirrored = mirrorFen(GetParam().fen);
+    EXPECT_EQ(GetParam().expected, evaluate(positionFromFen(mirrored))) << mirrored;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandSums, EvaluateWorkedExample,
+    ::testing::Values(
+        // Kings a1, h8 and a white pawn on e5. Material 100 (phase 0: endgame
+        // tables): king a1 -20, pawn e5 +16, black king h8 -20, so pstScore
+        // +16. Passed pawn on the fifth rank with a free path: 32 + 16. The
+        // pawn attacks d6 and f6: centre 2 to 0, doubled 4. No king safety
+        // (neither side has more than 1600). 100 + 16 + 48 + 4 = 168.
+        WorkedExample{"lonePassedPawnWhiteToMove", "7k/8/8/4P3/8/8/8/K7 w - - 0 1", 168},
+        WorkedExample{"lonePassedPawnBlackToMove", "7k/8/8/4P3/8/8/8/K7 b - - 0 1", -168},
+        // White Kg1 with pawns f2, g2, h2 against Qa8, Kb8, Ra7, Rb7.
+        // Material 300 - 1900 = -1600; phase (2200 / 1024) 2.
+        // pstScore: white king g1 -7, pawns 0; black queen a8 -5, king b8 -7,
+        // rooks a7 and b7 +21 each: -7 - 30 = -37.
+        // Pawns: three passed, supported pawns on the second rank with free
+        // paths: 3 * (8 + 4 + 28) = 120. Centre: white attacks e3 and f3
+        // (2), black nothing: +4. White king safety: empty zone, key pawn
+        // g2, three shield pawns: -12 + 9 = -3, weighed by
+        // (1900 - 1200) / 200 = 3: -9. Black king: white has 300, none.
+        // -1600 - 37 + 120 + 4 - 9 = -1522.
+        WorkedExample{"shieldedKingWhiteToMove", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", -1522},
+        WorkedExample{"shieldedKingBlackToMove", "qk6/rr6/8/8/8/8/5PPP/6K1 b - - 0 1", 1522}),
+    CaseName());
 
 // Positions of every kind: openings, castled kings on either wing, passed and
 // weak pawns, attacked kings, promoted pieces, bare endings.

@@ -31,6 +31,17 @@ TEST(KingDangerTable, LooksUpEntriesAndHoldsIndicesToTheTable) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, kingDanger(c.index)) << c.index;
 }
 
+TEST(KingDangerTable, EveryEntryFollowsTheTwoTwoThreeStaircase) {
+    // The table climbs by one every two or three entries (2, 2, 3, ...),
+    // which is (2i - 2) / 5, except that it skips 19: from entry 49 on it is
+    // one higher. It reaches 32 at entry 79 and stays there.
+    for (int32_t i = 0; i < KingDangerEntries; ++i) {
+        const int32_t staircase = (2 * i - 2) / 5;
+        const int32_t expected = i < 49 ? staircase : i < 80 ? staircase + 1 : 32;
+        EXPECT_EQ(expected, kingDangerTable[i]) << "entry " << i;
+    }
+}
+
 TEST(CentreControl, CountsTheMiddleFourTwice) {
     // Knight d7 reaches c5, e5 (twice) and f6; knight e7 reaches c6, d5
     // (twice) and f5. In the initial position black reaches c6 three times,
@@ -98,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Black keeps exactly 1600: no king safety at all, whatever the
         // attacks.
         SafetyCase{"kingOnE1OpponentAt1600", "1k6/rr1nn3/8/8/8/8/8/4K3 w - - 0 1", 0},
-        SafetyCase{"kingOnG1OpponentAt1600", "1k6/rr6/8/8/6nn/8/5P1P/6K1 w - - 0 1", 0}));
+        SafetyCase{"kingOnG1OpponentAt1600", "1k6/rr6/8/8/6nn/8/5P1P/6K1 w - - 0 1", 0}),
+    CaseName());
 
 // Which squares make up each king's zone: attacks on a zone square raise the
 // king's danger, attacks elsewhere outside the centre change nothing.
@@ -163,53 +175,78 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoneCase{"kingOnH1", "qk6/rr6/8/8/8/8/5PPP/7K w - - 0 1",
                                "f1 f2 f3 f4 g1 g2 g3 g4 h1 h2 h3 h4"},
                       // A king on the d- or e-file has no zone: only the centre counts.
-                      ZoneCase{"kingOnE1", "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1", ""}));
+                      ZoneCase{"kingOnE1", "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1", ""}),
+    CaseName());
 
-// Attack sums far past the end of the danger table: every black attack count
-// (or, mirrored, every white one) raised to the given value.
-struct OverflowCase {
+// King safety under attack counts set by hand: black's count on each of the
+// sixteen centre squares c3 to f6 and on every other square (mirrored: the
+// same for white).
+struct SetAttacksCase {
     const char* name;
     const char* fen;
+    int16_t centreCount;
+    int16_t otherCount;
     int expected;  // white king's safety H
 };
 
-void setAttackCounts(Position& position, Colour colour, int16_t count) {
-    for (int16_t& c : position.attackCount[colour]) c = count;
+void setAttackCounts(Position& position, Colour colour, int16_t centreCount, int16_t otherCount) {
+    for (Square s = 0; s < 64; ++s)
+        position.attackCount[colour][s] = inCentre(s) ? centreCount : otherCount;
 }
 
-class KingSafetyOverflow : public ::testing::TestWithParam<OverflowCase> {};
+class KingSafetySetAttacks : public ::testing::TestWithParam<SetAttacksCase> {};
 
-TEST_P(KingSafetyOverflow, HoldsTheLookUpToTheLastEntry) {
-    Position& position = positionFromFen(GetParam().fen, 0);
-    setAttackCounts(position, Black, 30);
-    EXPECT_EQ(GetParam().expected, whiteKingSafetyOf(position));
+TEST_P(KingSafetySetAttacks, ScoresTheAmountWorkedOutByHand) {
+    const SetAttacksCase& c = GetParam();
+    Position& position = positionFromFen(c.fen, 0);
+    setAttackCounts(position, Black, c.centreCount, c.otherCount);
+    EXPECT_EQ(c.expected, whiteKingSafetyOf(position));
 
-    Position& mirrored = positionFromFen(mirrorFen(GetParam().fen), 1);
-    setAttackCounts(mirrored, White, 30);
-    EXPECT_EQ(-GetParam().expected, blackKingSafetyOf(mirrored));
+    Position& mirrored = positionFromFen(mirrorFen(c.fen), 1);
+    setAttackCounts(mirrored, White, c.centreCount, c.otherCount);
+    EXPECT_EQ(-c.expected, blackKingSafetyOf(mirrored));
 }
 
-// With counts of 30 the centre sum is 600 and every zone sum at least 360.
 INSTANTIATE_TEST_SUITE_P(
-    Crowded, KingSafetyOverflow,
-    ::testing::Values(OverflowCase{"kingOnE1", "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1", -32},
-                      OverflowCase{"kingOnG1", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", -35},
-                      OverflowCase{"kingOnF1", "qk6/rr6/8/8/8/8/5PPP/5K2 w - - 0 1", -66},
-                      OverflowCase{"kingOnC1", "6kq/6rr/8/8/8/8/PPP5/2K5 w - - 0 1", -66},
-                      OverflowCase{"kingOnA1", "6kq/6rr/8/8/8/8/PPP5/K7 w - - 0 1", -35},
-                      // At 1600 the opponent's attacks cost nothing, however many.
-                      OverflowCase{"opponentAt1600", "1k6/rr1nn3/8/8/8/8/5PPP/4K3 w - - 0 1", 0}));
+    Counts, KingSafetySetAttacks,
+    ::testing::Values(
+        // Every centre square attacked once: centre 16 + 4 = 20.
+        // g1, h1: zone f3 + f4 = 2, plus 20 / 4: danger[7] = 2; -2 - 12 + 9.
+        SetAttacksCase{"evenCentreKingOnG1", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", 1, 0, -5},
+        SetAttacksCase{"evenCentreKingOnH1", "qk6/rr6/8/8/8/8/5PPP/7K w - - 0 1", 1, 0, -5},
+        // f1: zone e3 e4 f3 f4 = 4, plus 20 / 6: danger[7] = 2; danger[20 / 2]
+        // = 3; -2 - 3 + 6 - 8.
+        SetAttacksCase{"evenCentreKingOnF1", "qk6/rr6/8/8/8/8/5PPP/5K2 w - - 0 1", 1, 0, -7},
+        // d1, e1: -danger[20].
+        SetAttacksCase{"evenCentreKingOnE1", "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1", 1, 0, -7},
+        SetAttacksCase{"evenCentreKingOnD1", "6kq/6rr/8/8/8/8/PPP5/3K4 w - - 0 1", 1, 0, -7},
+        // c1: zone c3 c4 d3 d4 = 4, as f1.
+        SetAttacksCase{"evenCentreKingOnC1", "6kq/6rr/8/8/8/8/PPP5/2K5 w - - 0 1", 1, 0, -7},
+        // a1, b1: zone c3 c4 = 2, as g1.
+        SetAttacksCase{"evenCentreKingOnB1", "6kq/6rr/8/8/8/8/PPP5/1K6 w - - 0 1", 1, 0, -5},
+        SetAttacksCase{"evenCentreKingOnA1", "6kq/6rr/8/8/8/8/PPP5/K7 w - - 0 1", 1, 0, -5},
+        // Sums far past the end of the danger table (every count 30: centre
+        // 600, every zone at least 360) take its last entry.
+        SetAttacksCase{"crowdedKingOnE1", "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1", 30, 30, -32},
+        SetAttacksCase{"crowdedKingOnG1", "qk6/rr6/8/8/8/8/5PPP/6K1 w - - 0 1", 30, 30, -35},
+        SetAttacksCase{"crowdedKingOnF1", "qk6/rr6/8/8/8/8/5PPP/5K2 w - - 0 1", 30, 30, -66},
+        SetAttacksCase{"crowdedKingOnC1", "6kq/6rr/8/8/8/8/PPP5/2K5 w - - 0 1", 30, 30, -66},
+        SetAttacksCase{"crowdedKingOnA1", "6kq/6rr/8/8/8/8/PPP5/K7 w - - 0 1", 30, 30, -35},
+        // At 1600 the opponent's attacks cost nothing, however many.
+        SetAttacksCase{"crowdedOpponentAt1600", "1k6/rr1nn3/8/8/8/8/5PPP/4K3 w - - 0 1", 30, 30,
+                       0}),
+    CaseName());
 
-TEST(KingSafetyOverflow, WholeEvaluationStaysOnTheLastEntry) {
+TEST(KingSafetySetAttacks, WholeEvaluationStaysOnTheLastEntry) {
     // Once every look-up is held at the last entry, raising black's counts
     // from 30 to 40 changes only the centre term: 20 more black centre
     // attacks per step of one, doubled, so 2 x 20 x 10 = 400 less for white.
     // The pawns' comparisons come out the same for both counts.
     const char* const fen = "qk6/rr6/8/8/8/8/5PPP/4K3 w - - 0 1";
     Position& lower = positionFromFen(fen, 0);
-    setAttackCounts(lower, Black, 30);
+    setAttackCounts(lower, Black, 30, 30);
     Position& higher = positionFromFen(fen, 1);
-    setAttackCounts(higher, Black, 40);
+    setAttackCounts(higher, Black, 40, 40);
     EXPECT_EQ(400, evaluate(lower) - evaluate(higher));
 }
 

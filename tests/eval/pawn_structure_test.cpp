@@ -53,9 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         // and not defended, d3 attacked once (bishop b5) and not defended:
         // -20 - 8. The black pawns d5 and e5 support each other: 0.
         PawnCase{"isolatedAttackedCentrePawn", "k7/8/8/1b1pp3/8/3P4/8/7K w - - 0 1", -28},
+        // As above with the king e2 defending d3: attacked as often as
+        // defended still costs the full -20 - 8.
+        PawnCase{"isolatedCentrePawnAttackedAsOftenAsDefended",
+                 "k7/8/8/1b1pp3/8/3P4/4K3/8 w - - 0 1", -28},
         // Isolated d4, not attacked, d5 outnumbered (e6): -12 - 8. Black d6
         // and e6 support each other.
         PawnCase{"isolatedCentrePawn", "k7/8/3pp3/8/3P4/8/8/7K w - - 0 1", -20},
+        // As above with the knight c3 defending d5 as often as e6 attacks it:
+        // the front square is not outnumbered, so d4 costs only -4.
+        PawnCase{"unsupportedFrontEvenlyContested", "k7/8/3pp3/8/3P4/2N5/8/7K w - - 0 1", -4},
         // As above with c2, which could come up to support d4: d4 only -4;
         // c2 is unsupported but c3 is free: -4 more.
         PawnCase{"unsupportedWithRearPawn", "k7/8/3pp3/8/3P4/8/2P5/7K w - - 0 1", -8},
@@ -69,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // by b4 and a2 free: -(40 + 20 + 12). Black b4 passed (relative rank
         // 4), not supported (a3 is in front of it), b3 free: -(32 + 16).
         // 48 - 72 - 48.
-        PawnCase{"bothSidesPassed", "7k/8/8/4P3/1p6/p7/8/4K3 w - - 0 1", -72}));
+        PawnCase{"bothSidesPassed", "7k/8/8/4P3/1p6/p7/8/4K3 w - - 0 1", -72}),
+    CaseName());
 
 }  // namespace

@@ -226,6 +226,9 @@ int32_t generateEvasionCaptures(Position& position, MoveList list) {
         const Square v = lowestSquare(checkers);
         const Square ep = position.epSquare;
         // The checker is the pawn that has just stepped past the en-passant square.
+        // Only the capturing pawn is lifted for the pin test, so a capture that
+        // uncovers a rank line through both pawns is still emitted; the
+        // legality test after make rejects it, as for every generated move.
         if (ep != NoSquare && v == (stm == White ? ep - 1 : ep + 1)) {
             for (SquareSet pawns = attackersOf(position, ep) & own & position.byType[Pawn];
                  pawns;) {

@@ -5,6 +5,7 @@
 
 int32_t pieceValue[8] = {0, 100, 500, 300, 320, 900, 0, 0};
 
-// Static storage: both records start zeroed and are never allocated.
+// Plain globals, as every table of the engine: both records start zeroed,
+// are never allocated, and every operation receives the one it works on.
 Position gamePosition;
 Position searchPosition;

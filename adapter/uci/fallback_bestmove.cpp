@@ -42,7 +42,10 @@ std::string fallbackMoveText() {
 
 void fallbackBestmove() {
     adapterState.engineClock.stop();
-    sendToInterface("bestmove " + fallbackMoveText());
+    const std::string answer = "bestmove " + fallbackMoveText();
+    // The search ends before the interface hears of it: its next "go" may
+    // follow at once and must not be ended by this search's bookkeeping.
     adapterState.outputSuppressed = true;
     adapterState.searchState = SearchState::Idle;
+    sendToInterface(answer);
 }

@@ -59,14 +59,13 @@ void handleEngineMove(const std::string& line, const std::string& moveText) {
             remembered.savedBestMove = MoveRecord{};
             remembered.savedPonderMove = MoveRecord{};
         }
+        remembered.hintMove = MoveRecord{};
     }
-    sendToInterface(answer);
-    {
-        std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
-        rememberedMoves.hintMove = MoveRecord{};
-    }
+    // The search ends before the interface hears of it: its next "go" may
+    // follow at once and must not be ended by this search's bookkeeping.
     state.searchState = SearchState::Idle;
     state.outputSuppressed = true;
+    sendToInterface(answer);
 }
 
 void handleHint(const std::string& moveText) {

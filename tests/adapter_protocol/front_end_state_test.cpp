@@ -206,3 +206,52 @@ INSTANTIATE_TEST_SUITE_P(
                       EngineMoveCase{"move e7e4", "move e7e4"}));
 
 }  // namespace
+
+namespace {
+
+// What the adapter's state was at the moment a line reached the interface.
+struct WrittenLine {
+    std::string text;
+    SearchState searchState;
+    bool outputSuppressed;
+};
+
+class SearchEndTest : public FrontEndStateTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        FrontEndStateTest::SetUp();
+        setInterfaceWriter([this](const std::string& line) {
+            written_.push_back({line.substr(0, line.size() - 1), adapterState.searchState.load(),
+                                adapterState.outputSuppressed.load()});
+        });
+    }
+    std::vector<WrittenLine> written_;
+};
+
+// The interface answers a "bestmove" with its next "position" and "go" at
+// once; that "go" must find the search already ended, or the old search's
+// bookkeeping would mark the new one idle and silence its output. So the
+// search is over before the line that ends it is written.
+TEST_P(SearchEndTest, SearchIsOverBeforeTheInterfaceHearsOfIt) {
+    readFen(guiGame.start, InitialFen);
+    guiGame.moves[0] = readMoveText(guiGame.start, "e2e4");
+    engineGame.start = guiGame.start;
+    engineGame.moves[0] = guiGame.moves[0];
+    adapterState.searchState = SearchState::Thinking;
+    adapterState.outputSuppressed = false;
+
+    handleEngineLine(GetParam());
+    bool ended = false;
+    for (const WrittenLine& line : written_) {
+        if (line.text.rfind("bestmove", 0) != 0 && line.text.rfind("move", 0) != 0) continue;
+        ended = true;
+        EXPECT_EQ(line.searchState, SearchState::Idle) << line.text;
+        EXPECT_TRUE(line.outputSuppressed) << line.text;
+    }
+    EXPECT_TRUE(ended) << "no line ended the search";
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineLines, SearchEndTest,
+                         ::testing::Values("move e7e5", "move e7e4", "resign", "0-1 {mate}"));
+
+}  // namespace

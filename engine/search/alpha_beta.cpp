@@ -252,8 +252,11 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
             if (eval >= alpha) alpha = eval;
             if (eval >= beta) return eval;
             startPicker(picker, Shallow, hashMove, ply);
+            // The loop starts from the evaluation; unlike the quiescence node
+            // the shallow node keeps a best move taken from a lower-bound
+            // table entry, so that move is stored again (and credited) when
+            // nothing beats the evaluation.
             bestScore = eval;
-            bestMove = EndOfList;
         } else {
             // Full node. Endgame tablebases are probed at this point when
             // tables are registered; this build registers none, so the probe

@@ -289,3 +289,32 @@ TEST_F(NodeTest, NoThreatReductionOnlyAfterAHarmlessQuietMove) {
     makeNullMove(gamePosition);
     EXPECT_FALSE(lastMoveWasHarmless(gamePosition));
 }
+
+TEST_F(NodeTest, ShallowNodeKeepsTheTableMoveWhenNothingBeatsTheEvaluation) {
+    // White's only shallow-node candidate is the table move Rc3, which loses
+    // the rook to dxc3: the stand-pat score stays best.
+    setGame("4k3/8/8/8/3p4/8/8/2R1K3 w - - 0 1");
+    const int32_t eval = evaluate(gamePosition);
+    const Move rookMove = gameMove("c1c3");
+    const auto storedMove = [&] {
+        const TTEntry* entry = ttProbe(gamePosition);
+        return entry != nullptr ? entry->move : 0;
+    };
+    int32_t& history = historyTable[White][balanceIndex(gamePosition, 18)][moveFrom(rookMove)][18];
+
+    // Without a table entry the node has no best move to store.
+    EXPECT_EQ(searchNode(-32000, 32000, 4, 1), eval);
+    EXPECT_TRUE(isEndOfList(storedMove()));
+
+    // A deeper lower bound inside the window makes its move the node's best
+    // move so far; the shallow node starts its loop from the evaluation but
+    // keeps that move, stores it and credits it in the history.
+    ttClear();
+    ttStore(gamePosition, 8, rookMove, eval - 50, -32000, eval - 50, 1);
+    ASSERT_EQ(ttProbe(gamePosition)->bound(), LowerBound);
+    history = 0;
+    EXPECT_EQ(searchNode(-32000, 32000, 4, 1), eval);
+    EXPECT_EQ(text(storedMove()), "c1c3");
+    EXPECT_EQ(ttProbe(gamePosition)->bound(), Exact);
+    EXPECT_EQ(history, 1);
+}

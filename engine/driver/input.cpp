@@ -9,6 +9,11 @@
 // settings file treats its long lines. When standard input ends, the last
 // unterminated line is delivered and, once every line has been executed, the
 // engine quits: with no interface left nothing could ever reach it again.
+//
+// NUL bytes in the input are dropped. A NUL ends a line in the ring, so one
+// stored as it came would split its line in two while the line count grew by
+// one only: every later command would then wait in the ring for the line
+// after it to arrive.
 #include "driver/input.h"
 
 #include <atomic>
@@ -70,6 +75,7 @@ void receiveBytes(const char* bytes, int count) {
     std::unique_lock<std::mutex> guard(ringLock);
     for (int i = 0; i < count; ++i) {
         const char byte = bytes[i];
+        if (byte == '\0') continue;
         if (byte == '\n') {
             if (!endLine(guard)) return;
             continue;

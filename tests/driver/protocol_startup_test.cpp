@@ -150,6 +150,16 @@ TEST(ProtocolStartup, OverlongInputLineArrivesInPieces) {
     engine.quit();
 }
 
+TEST(ProtocolStartup, NulBytesInInputKeepTheLinesInStep) {
+    EngineSession engine;
+    // A NUL inside a line, and one just before its line end.
+    engine.process().sendRaw(std::string("un\0do\nhash 32\0\nping 5\n", 22));
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "Cannot undo move");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), entries32);
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "pong 5");
+    engine.quit();
+}
+
 TEST(ProtocolStartup, InterruptSignalIsIgnored) {
     EngineSession engine;
     ::kill(engine.process().pid(), SIGINT);

@@ -19,41 +19,43 @@ inline bool onCentreFile(Square s) {
     return file == 3 || file == 4;
 }
 
-}  // namespace pawn_structure_detail
-
-// Pawn-structure score from white's point of view (white's amounts minus
-// black's), in centipawns.
-//
-// The square in front of a pawn (s + 1 for white, s - 1 for black) is always
-// on the board: no pawn stands on its own last rank, since setup refuses such
-// a placement and a pawn reaching that rank is always promoted.
-inline int32_t pawnStructure(const Position& position) {
-    using pawn_structure_detail::onCentreFile;
-    const SquareSet whitePawns = position.byType[Pawn] & position.byColour[White];
-    const SquareSet blackPawns = position.byType[Pawn] & position.byColour[Black];
-    const int16_t* whiteAttacks = position.attackCount[White];
-    const int16_t* blackAttacks = position.attackCount[Black];
+// The pawn amounts of one colour, from that colour's point of view. A pawn's
+// relative rank counts from its own first rank (0) to its last (7); the
+// square in front is one step towards the last rank. The square in front is
+// always on the board: no pawn stands on its own last rank, since setup
+// refuses such a placement and a pawn reaching that rank is always promoted.
+template <Colour colour>
+inline int32_t pawnAmountsOf(const Position& position) {
+    constexpr Colour opponent = opponentOf(colour);
+    constexpr Square forward = colour == White ? 1 : -1;
+    const SquareSet* const passedMask = colour == White ? whitePassedMask : blackPassedMask;
+    const SquareSet* const supportMask = colour == White ? whiteSupportMask : blackSupportMask;
+    const SquareSet* const rearMask = colour == White ? whiteRearMask : blackRearMask;
+    const SquareSet ownPawns = position.byType[Pawn] & position.byColour[colour];
+    const SquareSet theirPawns = position.byType[Pawn] & position.byColour[opponent];
+    const int16_t* ours = position.attackCount[colour];
+    const int16_t* theirs = position.attackCount[opponent];
     const int32_t* board = position.board;
     int32_t score = 0;
 
-    for (SquareSet pawns = whitePawns; pawns != 0;) {
+    for (SquareSet pawns = ownPawns; pawns != 0;) {
         const Square s = popLowestSquare(pawns);
-        const int32_t rank = rankOf(s);
-        const Square front = s + 1;
-        if ((whitePassedMask[s] & blackPawns) == 0) {
+        const int32_t rank = colour == White ? rankOf(s) : 7 - rankOf(s);
+        const Square front = s + forward;
+        if ((passedMask[s] & theirPawns) == 0) {
             score += 8 * rank;
-            if ((whiteSupportMask[s] & whitePawns) != 0) score += 4 * rank;
+            if ((supportMask[s] & ownPawns) != 0) score += 4 * rank;
             // Free path: the pawn's own square and the one in front are not
             // outnumbered and the square in front is empty.
-            if (rank != 0 && whiteAttacks[s] >= blackAttacks[s] &&
-                whiteAttacks[front] >= blackAttacks[front] && board[front] == Empty) {
+            if (rank != 0 && ours[s] >= theirs[s] && ours[front] >= theirs[front] &&
+                board[front] == Empty) {
                 score += 4 * (8 - rank);
             }
-        } else if ((whiteSupportMask[s] & whitePawns) == 0) {
+        } else if ((supportMask[s] & ownPawns) == 0) {
             // Not passed and unsupported.
-            const bool stopped = board[front] != Empty || blackAttacks[front] > whiteAttacks[front];
-            if (stopped && (whiteRearMask[s] & whitePawns) == 0) {
-                const bool attacked = blackAttacks[s] > 0 && blackAttacks[s] >= whiteAttacks[s];
+            const bool stopped = board[front] != Empty || theirs[front] > ours[front];
+            if (stopped && (rearMask[s] & ownPawns) == 0) {
+                const bool attacked = theirs[s] > 0 && theirs[s] >= ours[s];
                 score -= attacked ? 20 : 12;
                 if (onCentreFile(s)) score -= 8;
             } else {
@@ -61,30 +63,14 @@ inline int32_t pawnStructure(const Position& position) {
             }
         }
     }
-
-    for (SquareSet pawns = blackPawns; pawns != 0;) {
-        const Square s = popLowestSquare(pawns);
-        const int32_t rank = rankOf(s);
-        const int32_t relativeRank = 7 - rank;
-        const Square front = s - 1;
-        if ((blackPassedMask[s] & whitePawns) == 0) {
-            score -= 8 * relativeRank;
-            if ((blackSupportMask[s] & blackPawns) != 0) score -= 4 * relativeRank;
-            // Mirror image of white's free path.
-            if (rank != 7 && blackAttacks[s] >= whiteAttacks[s] &&
-                blackAttacks[front] >= whiteAttacks[front] && board[front] == Empty) {
-                score -= 4 * (8 - relativeRank);
-            }
-        } else if ((blackSupportMask[s] & blackPawns) == 0) {
-            const bool stopped = board[front] != Empty || whiteAttacks[front] > blackAttacks[front];
-            if (stopped && (blackRearMask[s] & blackPawns) == 0) {
-                const bool attacked = whiteAttacks[s] > 0 && whiteAttacks[s] >= blackAttacks[s];
-                score += attacked ? 20 : 12;
-                if (onCentreFile(s)) score += 8;
-            } else {
-                score += 4;
-            }
-        }
-    }
     return score;
+}
+
+}  // namespace pawn_structure_detail
+
+// Pawn-structure score from white's point of view (white's amounts minus
+// black's), in centipawns.
+inline int32_t pawnStructure(const Position& position) {
+    using pawn_structure_detail::pawnAmountsOf;
+    return pawnAmountsOf<White>(position) - pawnAmountsOf<Black>(position);
 }

@@ -7,17 +7,17 @@
 namespace {
 
 const char* checkSets(const Position& position) {
+    SquareSet expectedByType[7] = {};
     for (Square s = 0; s < 64; ++s) {
         const int32_t kind = position.board[s];
         if (kind < Empty || kind > King) return "board holds an unknown kind";
-        const bool white = position.byColour[White] >> s & 1;
-        const bool black = position.byColour[Black] >> s & 1;
-        if (white && black) return "colour sets overlap";
-        if ((kind != Empty) != (white || black)) return "board and colour sets disagree";
-        for (PieceType t = Pawn; t <= King; ++t)
-            if (((position.byType[t] >> s & 1) != 0) != (kind == t))
-                return "board and kind sets disagree";
+        expectedByType[kind] |= SquareSet{1} << s;
     }
+    if (position.byColour[White] & position.byColour[Black]) return "colour sets overlap";
+    if ((position.byColour[White] | position.byColour[Black]) != ~expectedByType[Empty])
+        return "board and colour sets disagree";
+    for (PieceType t = Pawn; t <= King; ++t)
+        if (position.byType[t] != expectedByType[t]) return "board and kind sets disagree";
     SquareSet rot90 = 0, diagA = 0, diagB = 0;
     for (SquareSet all = position.byColour[White] | position.byColour[Black]; all;) {
         Square s = popLowestSquare(all);

@@ -1,0 +1,86 @@
+// The from-scratch checks find each kind of corruption.
+#include "position/consistency.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "position/hash_keys.h"
+#include "position/make_move.h"
+#include "test_fixture.h"
+
+namespace {
+
+TEST(ConsistencyTest, EachCorruptionIsFound) {
+    buildTablesOnce();
+    struct Case {
+        const char* what;
+        std::function<void(Position&)> corrupt;
+        const char* found;
+    } cases[] = {
+        {"board kind", [](Position& p) { p.board[sq("e4")] = Knight; },
+         "board and kind sets disagree"},
+        {"colour set", [](Position& p) { p.byColour[White] |= bit[sq("a3")]; },
+         "board and colour sets disagree"},
+        {"colours overlap", [](Position& p) { p.byColour[Black] |= bit[sq("e4")]; },
+         "colour sets overlap"},
+        {"kind set", [](Position& p) { p.byType[Pawn] &= ~bit[sq("e4")]; },
+         "board and kind sets disagree"},
+        {"rot90", [](Position& p) { p.occupiedRot90 ^= bit[transposeSquare(sq("e4"))]; },
+         "occupiedRot90 wrong"},
+        {"diagA", [](Position& p) { p.occupiedDiagA ^= bit[diagAIndex[sq("e4")]]; },
+         "occupiedDiagA wrong"},
+        {"diagB", [](Position& p) { p.occupiedDiagB ^= bit[diagBIndex[sq("e4")]]; },
+         "occupiedDiagB wrong"},
+        {"king square", [](Position& p) { p.kingSquare[Black] = sq("d8"); }, "kingSquare wrong"},
+        {"attack count", [](Position& p) { ++p.attackCount[Black][sq("e5")]; },
+         "attackCount wrong"},
+        {"material", [](Position& p) { p.material[White] += 1; }, "material wrong"},
+        {"castling without rook",
+         [](Position& p) {
+             p.board[sq("h1")] = Empty;
+             p.byColour[White] &= ~bit[sq("h1")];
+             p.byType[Rook] &= ~bit[sq("h1")];
+             p.occupiedRot90 &= ~bit[transposeSquare(sq("h1"))];
+             p.occupiedDiagA &= ~bit[diagAIndex[sq("h1")]];
+             p.occupiedDiagB &= ~bit[diagBIndex[sq("h1")]];
+             // Recount attacks so that only the castling right is wrong.
+             std::memcpy(p.attackCount, p.undo[0].attackCount, sizeof p.attackCount);
+             p.material[White] -= 500;
+         },
+         "castling right without king and rook at home"},
+        {"en-passant square occupied", [](Position& p) { p.epSquare = sq("e4"); },
+         "epSquare occupied"},
+    };
+    static Position clean;
+    newGame(gamePosition);
+    ASSERT_EQ(makeMove(gamePosition, makeMoveValue(sq("e2"), sq("e4"), Pawn)), 0);
+    ASSERT_EQ(findInconsistency(gamePosition), nullptr);
+    std::memcpy(&clean, &gamePosition, sizeof clean);
+    // The counts of the same board without the h1 rook, for the castling case.
+    ASSERT_EQ(
+        setupFromFenLine(gamePosition, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN1 b Qkq -"), 0);
+    std::memcpy(clean.undo[0].attackCount, gamePosition.attackCount, sizeof clean.attackCount);
+    for (const Case& c : cases) {
+        std::memcpy(&gamePosition, &clean, sizeof clean);
+        c.corrupt(gamePosition);
+        const char* found = findInconsistency(gamePosition);
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_STREQ(found, c.found) << c.what;
+    }
+}
+
+TEST(ConsistencyTest, KeyTransitionFollowsTheBoard) {
+    buildTablesOnce();
+    newGame(gamePosition);
+    const KeySnapshot before = takeKeySnapshot(gamePosition);
+    ASSERT_EQ(makeMove(gamePosition, makeMoveValue(sq("g1"), sq("f3"), Knight)), 0);
+    EXPECT_EQ(findKeyTransitionError(before, gamePosition), nullptr);
+    gamePosition.hashKey ^= epKey[sq("e3")];
+    EXPECT_NE(findKeyTransitionError(before, gamePosition), nullptr);
+    gamePosition.hashKey ^= epKey[sq("e3")] ^ castleKey[0];
+    EXPECT_NE(findKeyTransitionError(before, gamePosition), nullptr);
+}
+
+}  // namespace

@@ -23,6 +23,11 @@ int GameTrack::count() const {
     return n == GameTrackCapacity ? 0 : n;
 }
 
+bool blackToMoveInGuiGame() {
+    std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
+    return ((guiGame.start.sideToMove + guiGame.count()) & 1) == 1;
+}
+
 void boardAfterGame(const GameTrack& game, AdapterBoard& board) {
     board.copy(game.start);
     const int n = game.filled();

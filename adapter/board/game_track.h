@@ -25,6 +25,11 @@ struct GameTrack {
 // The board reached from the start position by all moves of the game.
 void boardAfterGame(const GameTrack& game, AdapterBoard& board);
 
+// True when Black is to move after the moves of guiGame: its start
+// position's side to move and the parity of its move count. Takes
+// gameRecordsLock.
+bool blackToMoveInGuiGame();
+
 // The position of the interface's last "position" command.
 extern GameTrack guiGame;
 // The game as the engine knows it: what it was sent and what it played.

@@ -194,6 +194,21 @@ bool leavesKingSafe(const AdapterBoard& board, const MoveRecord& move) {
     return !isKingAttacked(after, colour);
 }
 
+// True when the first piece met along one of the rays from the square is
+// one of the two sliders given.
+bool rayReaches(const AdapterBoard& board, int square, const int (&directions)[4], int slider,
+                int queen) {
+    for (int direction : directions) {
+        for (int from = square + direction; onBoard(from); from += direction) {
+            const int piece = board.squares[from];
+            if (piece == NoPiece) continue;
+            if (piece == slider || piece == queen) return true;
+            break;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isSquareAttacked(const AdapterBoard& board, int square, int byColour) {
@@ -215,25 +230,8 @@ bool isSquareAttacked(const AdapterBoard& board, int square, int byColour) {
         if (onBoard(from) && board.squares[from] == king) return true;
     }
     const int queen = colouredPiece(5, byColour);
-    const int bishop = colouredPiece(3, byColour);
-    const int rook = colouredPiece(4, byColour);
-    for (int direction : BishopDirections) {
-        for (int from = square + direction; onBoard(from); from += direction) {
-            const int piece = board.squares[from];
-            if (piece == NoPiece) continue;
-            if (piece == bishop || piece == queen) return true;
-            break;
-        }
-    }
-    for (int direction : RookDirections) {
-        for (int from = square + direction; onBoard(from); from += direction) {
-            const int piece = board.squares[from];
-            if (piece == NoPiece) continue;
-            if (piece == rook || piece == queen) return true;
-            break;
-        }
-    }
-    return false;
+    return rayReaches(board, square, BishopDirections, colouredPiece(3, byColour), queen) ||
+           rayReaches(board, square, RookDirections, colouredPiece(4, byColour), queen);
 }
 
 bool isKingAttacked(const AdapterBoard& board, int colour) {

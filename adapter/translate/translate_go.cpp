@@ -305,10 +305,7 @@ void translateGo(const std::string& line) {
     const GoParameters& go = request.go;
     AdapterState& state = adapterState;
 
-    {
-        std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
-        request.whiteToMove = ((guiGame.start.sideToMove + guiGame.count()) & 1) == 0;
-    }
+    request.whiteToMove = !blackToMoveInGuiGame();
     state.ownTimeMs = request.whiteToMove ? go.wtime : go.btime;
     state.oppTimeMs = request.whiteToMove ? go.btime : go.wtime;
 

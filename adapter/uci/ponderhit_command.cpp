@@ -3,20 +3,9 @@
 // have sent, with the opponent's clock run down by the time spent pondering.
 #include "uci/ponderhit_command.h"
 
-#include <mutex>
-
 #include "board/game_track.h"
 #include "config/adapter_state.h"
 #include "translate/translate_go.h"
-
-namespace {
-
-bool blackToMoveInGuiGame() {
-    std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
-    return ((guiGame.start.sideToMove + guiGame.count()) & 1) == 1;
-}
-
-}  // namespace
 
 std::string ponderhitGoLine() {
     AdapterState& state = adapterState;

@@ -101,11 +101,6 @@ void handleDecisiveResult(const std::string& report, const std::string& result) 
     fallbackBestmove();
 }
 
-bool blackToMoveInGuiGame() {
-    std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
-    return ((guiGame.start.sideToMove + guiGame.count()) & 1) == 1;
-}
-
 }  // namespace
 
 bool handleEngineLine(const std::string& rawLine) {

@@ -87,6 +87,8 @@ const char* const VariedPositions[] = {
     "8/8/3k4/3p4/3P4/4K3/8/8 b - - 0 1",
     "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1",
     "3k4/8/8/qqq5/8/5QQQ/8/3K4 w - - 0 1",
+    // Material far beyond a full army: the phase is held at the table's last.
+    "qqqqkqq1/qqqqqqq1/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1",
     "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 1",
     "rnbqkb1r/ppp1pppp/5n2/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
     "2r2rk1/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/2R2RK1 w - - 0 1",

@@ -64,8 +64,8 @@ struct LineReader::Shared {
                 line.clear();
             }
         }
-        // A last line without its line feed still counts.
-        if (going && !stopRequested && !line.empty()) callback(line);
+        // Only complete lines count: bytes after the last line feed are
+        // not a command and are dropped with the end of input.
         if (closeWhenDone && fd >= 0) close(fd);
         finished.set();
     }

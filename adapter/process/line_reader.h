@@ -1,7 +1,7 @@
 // LineReader: a thread that reads one descriptor and hands each complete
 // line to a callback. A line ends at a line feed; carriage returns are
-// dropped. The reader ends at the end of input, on a read error other than
-// an interruption, when the callback returns false, or when it is stopped.
+// dropped; bytes after the last line feed are no line. The reader ends at the end of input, on a
+// read error other than an interruption, when the callback returns false, or when it is stopped.
 #pragma once
 
 #include <functional>

@@ -79,7 +79,7 @@ TEST(TickTimerTest, CallsBackUntilStoppedAndStartsOnce) {
     EXPECT_EQ(calls, after);
 }
 
-TEST(LineReaderTest, SplitsLinesDropsCarriageReturnsAndEndsAtEof) {
+TEST(LineReaderTest, HandsOnCompleteLinesOnlyDropsCarriageReturnsAndEndsAtEof) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::vector<std::string> lines;
@@ -99,7 +99,8 @@ TEST(LineReaderTest, SplitsLinesDropsCarriageReturnsAndEndsAtEof) {
     close(fds[1]);
     ASSERT_TRUE(reader.finished().wait(30000));
     EXPECT_TRUE(reader.stop());
-    EXPECT_EQ(lines, (std::vector<std::string>{"uci", "isready", "", "part"}));
+    // "part" has no line feed before the end of input: it is no line.
+    EXPECT_EQ(lines, (std::vector<std::string>{"uci", "isready", ""}));
 }
 
 TEST(LineReaderTest, StopEndsAReaderBlockedOnInputAndFalseEndsIt) {

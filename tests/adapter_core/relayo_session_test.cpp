@@ -45,9 +45,11 @@ bool processGone(int pid) {
 class StartupDialogueTest : public RelayoSessionTest {};
 
 TEST_F(StartupDialogueTest, WaitsForDoneThenSendsTheKnownState) {
+    // InitTime 0 would send "new" after one second; done=0 asks for more
+    // time, so the game may start only once done=1 has come 2.5 s later.
     writeConfig(fakeEngine("protover => say feature usermove=1 done=0; wait 2500; "
                            "say feature done=1\n"),
-                "InitTime=30\n");
+                "InitTime=0\n");
     auto relayo = startRelayo();
     ASSERT_GE(startEngine(*relayo), 0);
     ASSERT_TRUE(waitForFileLine(path("record.txt"), "hard", kReplyMs));

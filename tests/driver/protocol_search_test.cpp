@@ -233,6 +233,13 @@ TEST(ProtocolSearch, QuitDuringAnalysisOnlyLeavesAnalysis) {
 TEST(ProtocolSearch, PonderingStartsAfterTheEnginesFirstMove) {
     EngineSession engine;
     engine.exchange({"new", "hard", "sd 4"});
+    // The main loop has had a turn with pondering on before the status line
+    // is asked for; a ponder search at the game's first position would
+    // answer it from inside its node polling, with nodes counted.
+    engine.exchange({});
+    StatusLine status{};
+    ASSERT_TRUE(readStatus(engine, status));
+    EXPECT_EQ(status.nodes, 0) << "pondered before the first move of the game";
     engine.send("e2e4");
     ASSERT_TRUE(engine.waitForPrefix("move "));
     Lines seen;

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,48 @@ Lines fromStartupTable(const Lines& lines) {
 const std::string entries16 = "Created space for 1048576 transposition table entries. ";
 const std::string entries32 = "Created space for 2097152 transposition table entries. ";
 const std::string entries64 = "Created space for 4194304 transposition table entries. ";
+
+// The weekday (0 Sunday) of a calendar date, from the C library.
+int weekdayOf(int year, int month, int day) {
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month;
+    date.tm_mday = day;
+    date.tm_hour = 12;
+    std::mktime(&date);
+    return date.tm_wday;
+}
+
+TEST(ProtocolStartup, BannerFramesTheVersionLine) {
+    EngineSession engine({}, false);
+    Lines banner;
+    ASSERT_TRUE(engine.waitForPrefix("Created space", &banner));
+    banner.pop_back();
+    // Two empty lines, the eight-line picture, an empty line, the version
+    // line, the credits and two empty lines.
+    ASSERT_GE(banner.size(), 15u);
+    EXPECT_EQ(banner[0], "");
+    EXPECT_EQ(banner[1], "");
+    for (int i = 2; i < 10; ++i) EXPECT_NE(banner[i], "") << "picture line " << i - 1;
+    EXPECT_EQ(banner[10], "");
+    EXPECT_EQ(banner[banner.size() - 2], "");
+    EXPECT_EQ(banner[banner.size() - 1], "");
+    for (size_t i = 12; i + 2 < banner.size(); ++i) EXPECT_NE(banner[i], "") << "credit line";
+
+    static const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    std::smatch stamp;
+    ASSERT_TRUE(std::regex_match(
+        banner[11], stamp,
+        std::regex(R"( Tarnwick C10\.3 \((\w{3}) (\w{3}) ([ 1-3]\d) \d\d:\d\d:\d\d (\d{4})\) )")))
+        << banner[11];
+    const auto month = months.find(stamp[2].str());
+    ASSERT_NE(month, std::string::npos) << banner[11];
+    const int weekday = weekdayOf(std::stoi(stamp[4].str()), static_cast<int>(month / 3),
+                                  std::stoi(stamp[3].str()));
+    EXPECT_EQ(stamp[1].str(), weekdays[weekday]) << banner[11];
+    engine.quit();
+}
 
 TEST(ProtocolStartup, SettingsFileThenOptionsThenInput) {
     ScratchDirectory directory;

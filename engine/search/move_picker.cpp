@@ -78,6 +78,19 @@ bool takeKiller(MovePicker& picker, Move* list, const KillerSlot& killer, Move& 
     return false;
 }
 
+// Hands out the next move of list[index..end) other than the hash move,
+// advancing index; false when the range is used up.
+inline bool takeNextOf(const Move* list, int32_t& index, int32_t end, Move hashMove, Move& move) {
+    while (index < end) {
+        Move candidate = list[index++];
+        if (candidate != hashMove) {
+            move = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void startPicker(MovePicker& picker, PickerMode mode, Move hashMove, int32_t ply,
@@ -121,13 +134,9 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
             case QuiescenceCaptures:
             case FullGoodCaptures:
             case ShallowGoodCaptures:
-                while (picker.captureIndex < picker.captureCount) {
-                    Move candidate = list[picker.captureIndex++];
-                    if (candidate != picker.hashMove) {
-                        move = candidate;
-                        return true;
-                    }
-                }
+                if (takeNextOf(list, picker.captureIndex, picker.captureCount, picker.hashMove,
+                               move))
+                    return true;
                 ++picker.phase;
                 break;
 
@@ -218,13 +227,9 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
             }
 
             case FullBadCaptures:
-                while (picker.captureIndex < picker.capturesGenerated) {
-                    Move candidate = list[picker.captureIndex++];
-                    if (candidate != picker.hashMove) {
-                        move = candidate;
-                        return true;
-                    }
-                }
+                if (takeNextOf(list, picker.captureIndex, picker.capturesGenerated, picker.hashMove,
+                               move))
+                    return true;
                 ++picker.phase;
                 break;
 
@@ -234,27 +239,16 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
                 ++picker.phase;
                 break;
 
-            case ShallowChecks: {
-                int32_t end = picker.capturesGenerated + picker.quietCount;
-                while (picker.quietIndex < end) {
-                    Move candidate = list[picker.quietIndex++];
-                    if (candidate != picker.hashMove) {
-                        move = candidate;
-                        return true;
-                    }
-                }
+            case ShallowChecks:
+                if (takeNextOf(list, picker.quietIndex,
+                               picker.capturesGenerated + picker.quietCount, picker.hashMove, move))
+                    return true;
                 ++picker.phase;
                 break;
-            }
 
             case EvasionsList:
-                while (picker.captureIndex < picker.quietCount) {
-                    Move candidate = list[picker.captureIndex++];
-                    if (candidate != picker.hashMove) {
-                        move = candidate;
-                        return true;
-                    }
-                }
+                if (takeNextOf(list, picker.captureIndex, picker.quietCount, picker.hashMove, move))
+                    return true;
                 ++picker.phase;
                 break;
 

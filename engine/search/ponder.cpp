@@ -11,32 +11,17 @@
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "search/alpha_beta.h"
+#include "search/score_sort.h"
 #include "search/search.h"
 #include "search/time_management.h"
 #include "search/transposition_table.h"
 
 namespace {
 
-constexpr int32_t IterationLimit = 48;
-
 struct PonderMove {
     Move move;
     int32_t score;
 };
-
-void sortByScore(PonderMove* moves, int32_t count) {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int32_t i = 0; i + 1 < count; ++i) {
-            if (moves[i + 1].score > moves[i].score) {
-                PonderMove held = moves[i];
-                moves[i] = moves[i + 1];
-                moves[i + 1] = held;
-                swapped = true;
-            }
-        }
-    }
-}
 
 }  // namespace
 

@@ -8,6 +8,9 @@
 
 #include "position/types.h"
 
+// Iterations (of think and of ponder) run from 1 while below this.
+constexpr int32_t IterationLimit = 48;
+
 struct SearchStats {
     // Nodes entered by alphaBeta. 64 bits: a long analysis passes 2^31 nodes
     // within minutes, and the count is printed in full.

@@ -14,6 +14,7 @@
 #include "position/move_generation.h"
 #include "search/alpha_beta.h"
 #include "search/move_picker.h"
+#include "search/score_sort.h"
 #include "search/search.h"
 #include "search/time_management.h"
 #include "search/transposition_table.h"
@@ -22,8 +23,6 @@ SearchStats searchStats;
 
 namespace {
 
-// Iterations run from 1 while below this.
-constexpr int32_t IterationLimit = 48;
 // Moves of a principal variation at most.
 constexpr int32_t VariationLimit = 48;
 
@@ -32,22 +31,6 @@ struct RootMove {
     int32_t rootBias;  // book value / 4; 0 without a book
     int32_t score;     // rootBias minus the child's score, last iteration
 };
-
-// Bubble sort, highest score first; neighbours swap only when the second
-// score is strictly higher, so equal scores keep their order.
-void sortByScore(RootMove* moves, int32_t count) {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int32_t i = 0; i + 1 < count; ++i) {
-            if (moves[i + 1].score > moves[i].score) {
-                RootMove held = moves[i];
-                moves[i] = moves[i + 1];
-                moves[i + 1] = held;
-                swapped = true;
-            }
-        }
-    }
-}
 
 // True when the move does not leave the mover's own king attacked.
 bool isLegalAtRoot(Position& position, Move move) {
@@ -62,9 +45,22 @@ inline int32_t elapsedMs() {
     return nowMs() - searchStats.searchStartMs;
 }
 
+// A root move (already made) that reached edge in its null-window test:
+// raises the edge step by step (E + |E| + 50) and searches up to it, the
+// child's bound of that test as the other end, until the score stays below.
+// Returns that score.
+int32_t searchAboveEdge(int32_t bias, int32_t edge, int32_t childBound, int32_t depth) {
+    int32_t score;
+    do {
+        edge = edge + std::abs(edge) + 50;
+        score = bias - alphaBeta(std::max(bias - edge, -SearchInfinity), childBound, depth, 1);
+    } while (!(score < edge));
+    return score;
+}
+
 // Searches the first root move around the previous score u: a null-window
-// test, then windows widened step by step (E + |E| + 50) in the direction it
-// failed until the score lands inside. Returns the move's score.
+// test, then windows widened step by step in the direction it failed until
+// the score lands inside. Returns the move's score.
 int32_t searchFirstMove(RootMove& first, int32_t u, int32_t depth) {
     Position& position = searchPosition;
     const int32_t bias = first.rootBias;
@@ -72,11 +68,7 @@ int32_t searchFirstMove(RootMove& first, int32_t u, int32_t depth) {
     const int32_t childBound = alphaBeta(bias - u, bias - u + 1, depth, 1);
     int32_t score = bias - childBound;
     if (score >= u) {
-        int32_t edge = u;
-        do {
-            edge = edge + std::abs(edge) + 50;
-            score = bias - alphaBeta(std::max(bias - edge, -SearchInfinity), childBound, depth, 1);
-        } while (!(score < edge));
+        score = searchAboveEdge(bias, u, childBound, depth);
     } else {
         int32_t edge = u - 1;
         do {
@@ -239,13 +231,7 @@ Move think() {
                                 static_cast<long long>(searchStats.nodeCount), text);
                     std::fflush(stdout);
                 }
-                int32_t edge = u + 1;
-                int32_t widened;
-                do {
-                    edge = edge + std::abs(edge) + 50;
-                    widened = bias - alphaBeta(std::max(bias - edge, -SearchInfinity), childBound,
-                                               depth, 1);
-                } while (!(widened < edge));
+                const int32_t widened = searchAboveEdge(bias, u + 1, childBound, depth);
                 unmakeMove(position);
                 if (!state.stopSearch) score = widened;
             } else {

@@ -279,6 +279,9 @@ run_xboard_session() {
     }
     send "xboard"
     send "protover 2"
+    # A table four times the default size, so that the index takes two more
+    # bits of the key than in the speed test.
+    send "hash 64"
     for fen in "${xboard_positions[@]}"; do
         number=$((number + 1))
         send "new"

@@ -12,6 +12,26 @@ const char* trueFalse(bool value) {
     return value ? "true" : "false";
 }
 
+// InitString and HashCommand are stored escape-decoded, and InitString
+// normally holds several commands separated by line feeds. Shown as they
+// are, those line breaks would cut the option line in two and hand the
+// interface a stray line; written back as the escapes "\n" and "\r" they
+// keep the line whole, and the text the interface sends back decodes to
+// the same setting.
+std::string lineSafeSetting(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::string checkLine(const std::string& name, bool value) {
     return "option name " + name + " type check default " + trueFalse(value);
 }
@@ -48,9 +68,11 @@ std::vector<std::string> optionListLines() {
         for (const ExtraOption& option : extraOptions()) lines.push_back(extraLine(option));
     }
     add("Program", "option name Program type string default " + c.program);
-    add("InitString", "option name InitString type string default " + c.initString);
+    add("InitString",
+        "option name InitString type string default " + lineSafeSetting(c.initString));
     add("Hash", "option name Hash type spin default " + std::to_string(c.hash) + " min 0 max 256");
-    add("HashCommand", "option name HashCommand type string default " + c.hashCommand);
+    add("HashCommand",
+        "option name HashCommand type string default " + lineSafeSetting(c.hashCommand));
     add("HashOnCommandline", checkLine("HashOnCommandline", c.hashOnCommandline));
     add("InitTime",
         "option name InitTime type spin default " + std::to_string(c.initTime) + " min 0 max 30");

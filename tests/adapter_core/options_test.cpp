@@ -2,6 +2,7 @@
 // option list of the "uci" answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,21 @@ TEST_F(ExtraOptionsTest, VisibleListFiltersByExactName) {
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "option name Contempt type spin default 10 min -100 max 100");
     for (const auto& line : lines) EXPECT_EQ(line.find("Help"), std::string::npos);
+}
+
+TEST_F(ExtraOptionsTest, DecodedLineBreaksKeepTheirOptionLineWhole) {
+    const std::string shownInit = "new\\nlevel 40 5 0\\r\\npost";
+    applyOption("setoption name InitString value " + shownInit);
+    applyOption("setoption name HashCommand value memory\\n%i");
+    ASSERT_EQ(adapterConfig.initString, "new\nlevel 40 5 0\r\npost");
+    Lines lines = optionListLines();
+    for (const auto& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "option name InitString type string default " + shownInit),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "option name HashCommand type string default memory\\n%i"),
+              lines.end());
 }
 
 TEST_F(ExtraOptionsTest, TerminateHardIsNeverListed) {

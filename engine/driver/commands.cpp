@@ -46,6 +46,14 @@ void splitWords(const char* line, CommandWords& words) {
     }
 }
 
+// Interface numbers and the products formed from them stay inside the
+// 32-bit range instead of wrapping.
+std::int32_t clampToInt32(std::int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
 // atoi semantics (leading blanks, an optional sign, leading digits; 0 when
 // there are none), but a value beyond the 32-bit range is clamped to it
 // instead of being undefined.
@@ -58,25 +66,12 @@ std::int32_t readNumber(const char* text) {
         value = value * 10 + (*text - '0');
         if (value > INT32_MAX + std::int64_t{1}) value = INT32_MAX + std::int64_t{1};
     }
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    return static_cast<std::int32_t>(value);
+    return clampToInt32(negative ? -value : value);
 }
 
-// Products of interface numbers (minutes to milliseconds and the like),
-// kept inside the 32-bit range.
+// Products of interface numbers (minutes to milliseconds and the like).
 std::int32_t clampedProduct(std::int32_t value, std::int32_t factor) {
-    const std::int64_t product = std::int64_t{value} * factor;
-    if (product > INT32_MAX) return INT32_MAX;
-    if (product < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(product);
-}
-
-std::int32_t clampedDifference(std::int32_t a, std::int32_t b) {
-    const std::int64_t difference = std::int64_t{a} - b;
-    if (difference > INT32_MAX) return INT32_MAX;
-    if (difference < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(difference);
+    return clampToInt32(std::int64_t{value} * factor);
 }
 
 void print(const char* text) {
@@ -147,15 +142,13 @@ void resizeHashTable(const char* megabytes) {
 // and leave the engine no time to search at all.
 std::int32_t readBaseTimeMs(const char* text) {
     const std::int32_t minutes = readNumber(text);
-    std::int64_t ms = std::int64_t{clampedProduct(minutes, 60000)};
+    std::int64_t ms = clampedProduct(minutes, 60000);
     const char* colon = std::strchr(text, ':');
     if (colon != nullptr) {
-        const std::int32_t seconds = readNumber(colon + 1);
-        ms += minutes < 0 ? -std::int64_t{seconds} * 1000 : std::int64_t{seconds} * 1000;
+        const std::int64_t seconds = readNumber(colon + 1);
+        ms += minutes < 0 ? -seconds * 1000 : seconds * 1000;
     }
-    if (ms > INT32_MAX) return INT32_MAX;
-    if (ms < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(ms);
+    return clampToInt32(ms);
 }
 
 void setLevel(const CommandWords& words) {
@@ -284,7 +277,8 @@ void executeCommand(const char* line) {
     } else if (is("hash")) {
         resizeHashTable(argument);
     } else if (is("rating")) {
-        engineState.ratingDiff = clampedDifference(readNumber(argument), readNumber(words.word[2]));
+        engineState.ratingDiff =
+            clampToInt32(std::int64_t{readNumber(argument)} - readNumber(words.word[2]));
     } else if (is("st")) {
         engineState.secondsPerMove = readNumber(argument);
         engineState.depthLimit = 0;

@@ -54,6 +54,24 @@ TEST(ProtocolCommands, PingsOfOneBatchGetOneAnswer) {
     engine.quit();
 }
 
+TEST(ProtocolCommands, PingNumbersAreReadLikeAtoiWithinThirtyTwoBits) {
+    EngineSession engine;
+    const struct {
+        const char* command;
+        const char* answer;
+    } cases[] = {
+        {"ping 12abc", "pong 12"},
+        {"ping -7", "pong -7"},
+        {"ping 99999999999", "pong 2147483647"},
+        {"ping -99999999999", "pong -2147483648"},
+    };
+    for (const auto& c : cases) {
+        engine.send(c.command);
+        EXPECT_EQ(engine.process().readLine(answerTimeoutMs), c.answer) << c.command;
+    }
+    engine.quit();
+}
+
 TEST(ProtocolCommands, MoveInputMessages) {
     EngineSession engine;
     const struct {

@@ -55,6 +55,8 @@ TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
         {{"level 0 0:20 0", "time 2000", "otim 2000"}, "289"},
         {{"level 0 5 0", "time 6000", "otim 90000"}, "1875"},
         {{"level 0 2 12"}, "7739"},
+        // Base time and clock beyond 32 bits are clamped: (2^31 - 1) / 69.
+        {{"level 0 99999 0", "time 999999999"}, "31122951"},
         {{"level 40 5 0", "st 10", "time 100"}, "10000"},
         {{"level 40 5 0", "sd 5"}, "100000000000"},
         {{"level 40 5 0", "time 500"}, "156"},

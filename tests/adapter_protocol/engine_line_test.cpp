@@ -15,9 +15,7 @@ using Lines = std::vector<std::string>;
 class EngineLineTest : public ::testing::Test {
   protected:
     Lines start(const std::string& script, const Lines& options = {}) {
-        session_.launch(session_.fakeEngineCommand(script), options);
-        session_.ready();
-        return session_.engineCommandsSinceMark();
+        return session_.startFakeEngine(script, options);
     }
     RelayoSession& s() { return session_; }
 

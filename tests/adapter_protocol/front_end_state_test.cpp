@@ -255,3 +255,87 @@ INSTANTIATE_TEST_SUITE_P(EngineLines, SearchEndTest,
                          ::testing::Values("move e7e5", "move e7e4", "resign", "0-1 {mate}"));
 
 }  // namespace
+
+namespace {
+
+struct FlagFeatureCase {
+    const char* key;
+    bool (*isOn)();  // what the value 1 switches on and 0 off
+};
+
+class FlagFeatureTest : public FrontEndStateTest,
+                        public ::testing::WithParamInterface<FlagFeatureCase> {};
+
+// Only the values 1 and 0 act; any other value leaves the setting as it is.
+TEST_P(FlagFeatureTest, OneAndZeroSwitchTheSetting) {
+    const std::string key = GetParam().key;
+    handleEngineLine("feature " + key + "=1");
+    EXPECT_TRUE(GetParam().isOn()) << key << "=1";
+    handleEngineLine("feature " + key + "=true");
+    EXPECT_TRUE(GetParam().isOn()) << key << "=true";
+    handleEngineLine("feature " + key + "=0");
+    EXPECT_FALSE(GetParam().isOn()) << key << "=0";
+    handleEngineLine("feature " + key + "=01");
+    EXPECT_FALSE(GetParam().isOn()) << key << "=01";
+    // Feature lines are answered to the engine, never to the interface.
+    EXPECT_EQ(sent_, Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FlagFeatureTest,
+    ::testing::Values(
+        FlagFeatureCase{"setboard", [] { return adapterConfig.edit == EditMode::Setboard; }},
+        FlagFeatureCase{"san", [] { return engineFeatures.san.load(); }},
+        FlagFeatureCase{"colors", [] { return engineFeatures.colors.load(); }},
+        FlagFeatureCase{"time", [] { return engineFeatures.time.load(); }},
+        FlagFeatureCase{"usermove", [] { return engineFeatures.usermove.load(); }},
+        FlagFeatureCase{"analyze", [] { return adapterConfig.analyze.load(); }},
+        // "done=0" asks the adapter to wait for "done=1".
+        FlagFeatureCase{"done", [] { return !engineFeatures.waitingForDone.load(); }}),
+    [](const ::testing::TestParamInfo<FlagFeatureCase>& p) { return std::string(p.param.key); });
+
+struct StatusLineCase {
+    const char* name;
+    SearchState state;
+    const char* announced;  // the ponder move announced to the interface, or ""
+    const char* searched;   // the move being searched, as the engine writes it
+    const char* expected;
+};
+
+class StatusLineTest : public FrontEndStateTest,
+                       public ::testing::WithParamInterface<StatusLineCase> {};
+
+// The engine played e2e4. While it ponders, the move being searched belongs
+// to the position after the announced ponder move; without one it cannot
+// be placed and is left out.
+TEST_P(StatusLineTest, ReadsTheMoveBeingSearchedOnTheRightBoard) {
+    const StatusLineCase& c = GetParam();
+    readFen(engineGame.start, InitialFen);
+    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");
+    AdapterBoard afterMove;
+    boardAfterGame(engineGame, afterMove);
+    if (*c.announced != '\0') {
+        rememberedMoves.announcedPonderMove = readMoveText(afterMove, c.announced);
+    }
+    adapterState.searchState = c.state;
+    adapterState.outputSuppressed = false;
+    handleEngineLine(std::string("stat01: 0 777 5 3 20 ") + c.searched);
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StatusLineTest,
+    ::testing::Values(
+        StatusLineCase{"Thinking", SearchState::Thinking, "", "Nf6",
+                       "info time 0 nodes 777 nps 777000 depth 5 currmovenumber 17 currmove g8f6"},
+        // Nf3 is no move of the engine's board, where Black is to move.
+        StatusLineCase{"ThinkingOtherSidesMove", SearchState::Thinking, "", "Nf3",
+                       "info time 0 nodes 777 nps 777000 depth 5 currmovenumber 17"},
+        StatusLineCase{"PonderingAfterAnnouncedMove", SearchState::Pondering, "e7e5", "Nf3",
+                       "info time 0 nodes 777 nps 777000 depth 5 currmovenumber 17 currmove g1f3"},
+        StatusLineCase{"PonderingWithoutAnnouncedMove", SearchState::Pondering, "", "Nf6",
+                       "info time 0 nodes 777 nps 777000 depth 5 currmovenumber 17"}),
+    [](const ::testing::TestParamInfo<StatusLineCase>& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -58,6 +58,13 @@ void RelayoSession::launch(const std::string& engineCommand,
     adapter_.emplace(std::vector<std::string>{RELAYO_PATH}, directory_);
 }
 
+std::vector<std::string> RelayoSession::startFakeEngine(
+    const std::string& script, const std::vector<std::string>& optionLines) {
+    launch(fakeEngineCommand(script), optionLines);
+    ready();
+    return engineCommandsSinceMark();
+}
+
 RelayoSession::~RelayoSession() {
     if (adapter_ && adapter_->started() && !adapter_->waitExit(0)) {
         adapter_->closeInput();

@@ -30,6 +30,10 @@ class RelayoSession {
     // the [OPTIONS] section. The [EXTRAS] section always defines "Marker",
     // a string option whose value reaches the engine as "mark <value>".
     void launch(const std::string& engineCommand, const std::vector<std::string>& optionLines);
+    // Launches on the fake engine with the given script, passes "isready"
+    // and returns what the engine received during its start-up dialogue.
+    std::vector<std::string> startFakeEngine(const std::string& script,
+                                             const std::vector<std::string>& optionLines = {});
 
     const std::string& directory() const { return directory_; }
     ChildProcess& adapter() { return *adapter_; }

@@ -15,9 +15,7 @@ using Lines = std::vector<std::string>;
 class TranslateGoTest : public ::testing::Test {
   protected:
     void start(const std::string& script, const Lines& options = {}) {
-        session_.launch(session_.fakeEngineCommand(script), options);
-        session_.ready();
-        session_.engineCommandsSinceMark();  // the start-up dialogue
+        session_.startFakeEngine(script, options);
     }
     RelayoSession& s() { return session_; }
 

@@ -203,22 +203,9 @@ void formatMove(Move move, char* buffer) {
     buffer[1] = static_cast<char>('1' + from % 8);
     buffer[2] = static_cast<char>('a' + to / 8);
     buffer[3] = static_cast<char>('1' + to % 8);
+    // Promotion letters by piece kind: rook 2, knight 3, bishop 4, queen 5.
+    static const char promotionLetter[8] = {0, 0, 'R', 'N', 'B', 'Q', 0, 0};
     int length = 4;
-    switch (movePromotion(move)) {
-        case Knight:
-            buffer[length++] = 'N';
-            break;
-        case Bishop:
-            buffer[length++] = 'B';
-            break;
-        case Rook:
-            buffer[length++] = 'R';
-            break;
-        case Queen:
-            buffer[length++] = 'Q';
-            break;
-        default:
-            break;
-    }
+    if (const char letter = promotionLetter[movePromotion(move)]) buffer[length++] = letter;
     buffer[length] = '\0';
 }

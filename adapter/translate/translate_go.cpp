@@ -134,17 +134,17 @@ void startNewGame(const SearchRequest& request, bool& forced, EngineOutbox& outb
     adapterState.ponderClock.stopAndClear();
 }
 
-enum class LevelOutcome { Kept, Sent, RestartGame };
-
-// The xboard time control for the interface's clock; not used for "infinite".
-LevelOutcome chooseTimeControl(const SearchRequest& request, int guiCount, int engineCount,
-                               bool newGame, EngineOutbox& outbox) {
+// The xboard time control for the interface's clock; not used for
+// "infinite". Returns false when, under Failsafe, the game has to be set up
+// anew with the new time control instead (never for a new game).
+bool chooseTimeControl(const SearchRequest& request, int guiCount, int engineCount, bool newGame,
+                       EngineOutbox& outbox) {
     AdapterState& state = adapterState;
     const long long ownTime = state.ownTimeMs;
     const long long left = state.engineClock.elapsed();  // time left on the engine's clock
     const long long lastIncrement = state.lastLevel.increment;
     if (!newGame && left + lastIncrement * 1000 >= ownTime - ClockToleranceMs) {
-        return LevelOutcome::Kept;
+        return true;
     }
 
     long long minutes = 1440;
@@ -167,13 +167,10 @@ LevelOutcome chooseTimeControl(const SearchRequest& request, int guiCount, int e
         moves = guiCount / 2 + go.movestogo;
     }
 
-    LevelOutcome outcome = LevelOutcome::Kept;
-    if (moves == state.lastLevel.moves && minutes == state.lastLevel.minutes &&
-        increment == state.lastLevel.increment && !newGame) {
-        outcome = LevelOutcome::Kept;
-    } else if (adapterConfig.levelExtend == LevelExtendMode::Failsafe && !newGame) {
-        return LevelOutcome::RestartGame;
-    } else {
+    const bool unchanged = moves == state.lastLevel.moves && minutes == state.lastLevel.minutes &&
+                           increment == state.lastLevel.increment;
+    if (!unchanged || newGame) {
+        if (adapterConfig.levelExtend == LevelExtendMode::Failsafe && !newGame) return false;
         char text[64];
         if (minutes == 0) {
             std::snprintf(text, sizeof text, "level %d 0:%02lld %d", moves, seconds, increment);
@@ -181,13 +178,12 @@ LevelOutcome chooseTimeControl(const SearchRequest& request, int guiCount, int e
             std::snprintf(text, sizeof text, "level %d %lld %d", moves, minutes, increment);
         }
         outbox.send(text);
-        outcome = LevelOutcome::Sent;
     }
     state.lastLevel.moves = moves;
     state.lastLevel.minutes =
         static_cast<int>(std::min<long long>(state.lastLevel.minutes, minutes));
     state.lastLevel.increment = increment;
-    return outcome;
+    return true;
 }
 
 // "time"/"otim" when the engine takes them, "sd" for a depth, "st" for a
@@ -214,8 +210,10 @@ std::string engineMoveText(const AdapterBoard& board, const MoveRecord& move) {
 }
 
 // Steps from the synchronisation of the games on. Returns false when the
-// request must be run again on a new game (Failsafe time control).
-bool runSearchRequest(const SearchRequest& request, EngineOutbox& outbox, bool allowRestart) {
+// request must be run again on a new game (Failsafe time control); the
+// engine's game is then reset, so the second run starts that new game and
+// cannot ask for another.
+bool runSearchRequest(const SearchRequest& request, EngineOutbox& outbox) {
     AdapterState& state = adapterState;
     const GoParameters& go = request.go;
     const bool analysing = go.infinite && adapterConfig.analyze;
@@ -229,13 +227,9 @@ bool runSearchRequest(const SearchRequest& request, EngineOutbox& outbox, bool a
         newGame = true;
     }
 
-    if (!go.infinite) {
-        const LevelOutcome outcome =
-            chooseTimeControl(request, guiCount, engineCount, newGame, outbox);
-        if (outcome == LevelOutcome::RestartGame && allowRestart) {
-            engineGame.reset();
-            return false;
-        }
+    if (!go.infinite && !chooseTimeControl(request, guiCount, engineCount, newGame, outbox)) {
+        engineGame.reset();
+        return false;
     }
 
     if (state.gameOver) {
@@ -348,7 +342,7 @@ void translateGo(const std::string& line) {
         // with this request as read above, so "info depth 1" is not repeated
         // and a lifted depth limit still reaches the engine as "sd 99" (read
         // afresh, the line would find the limit already forgotten).
-        if (!runSearchRequest(request, outbox, true)) runSearchRequest(request, outbox, false);
+        if (!runSearchRequest(request, outbox)) runSearchRequest(request, outbox);
     }
     outbox.flush();
 }

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "search/alpha_beta.h"
+#include "search/move_picker.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
 #include "search_fixture.h"
@@ -239,4 +241,136 @@ TEST_F(SearchTest, SearchLeavesTheGameAndAgesTheHistory) {
     EXPECT_EQ(searchPosition.ply, ply);
     EXPECT_EQ(searchPosition.hashKey, before);
     EXPECT_GT(engineState.totalNodes, 0);
+}
+
+namespace {
+
+// The lines a search printed before its report.
+std::vector<std::string> linesBeforeReport(const std::string& output) {
+    std::vector<std::string> lines;
+    const size_t end = output.find("\nFound move: ");
+    size_t start = 0;
+    while (start < end) {
+        size_t next = output.find('\n', start);
+        if (next == std::string::npos || next > end) next = end;
+        lines.push_back(output.substr(start, next - start));
+        start = next + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(SearchTest, ThinkingLinesFromIterationEightInTheirFormat) {
+    setGame("8/5k2/8/3p4/3P4/8/5K2/8 w - - 0 1");
+    engineState.depthLimit = 11;
+    Move found = EndOfList;
+    const std::string output = capturedOutput([&] { found = think(); });
+    const Report report = parseReport(output);
+    ASSERT_TRUE(report.found) << output;
+    ASSERT_EQ(report.fply, 10);
+    const std::vector<std::string> lines = linesBeforeReport(output);
+    ASSERT_FALSE(lines.empty()) << output;
+    int firstIteration = 0, lastIteration = 0, lastScore = 0;
+    std::string lastFirstMove;
+    for (const std::string& line : lines) {
+        int iteration = 0, score = 0, centiseconds = 0, consumed = 0;
+        long long nodes = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d %lld %n", &iteration, &score, &centiseconds,
+                              &nodes, &consumed),
+                  4)
+            << line;
+        // The four fields exactly as printed, then the variation.
+        char fields[64];
+        std::snprintf(fields, sizeof fields, "%3d  %6d  %5d %8lld ", iteration, score, centiseconds,
+                      nodes);
+        ASSERT_EQ(line.rfind(fields, 0), 0u) << line;
+        const std::string rest = line.substr(std::strlen(fields));
+        if (rest.size() > 3 && rest.compare(rest.size() - 3, 3, " !!") == 0) continue;
+        // Moves, each followed by one blank, then five blanks for every move
+        // short of nine.
+        size_t moves = 0, at = 0;
+        while (at < rest.size() && rest[at] != ' ') {
+            const size_t blank = rest.find(' ', at);
+            ASSERT_NE(blank, std::string::npos) << line;
+            ASSERT_GE(blank - at, 4u) << line;
+            if (moves == 0) lastFirstMove = rest.substr(at, blank - at);
+            ++moves;
+            at = blank + 1;
+        }
+        ASSERT_GT(moves, 0u) << line;
+        EXPECT_EQ(rest.substr(at), std::string(moves < 9 ? 5 * (9 - moves) : 0, ' ')) << line;
+        if (firstIteration == 0) firstIteration = iteration;
+        lastIteration = iteration;
+        lastScore = score;
+    }
+    // Iterations 1 to 7 print nothing; the last line shows the move found.
+    EXPECT_EQ(firstIteration, 8);
+    EXPECT_EQ(lastIteration, 10);
+    EXPECT_EQ(lastFirstMove, text(found));
+    EXPECT_EQ(lastScore, report.score);
+}
+
+TEST_F(SearchTest, AnalysisSearchesASingleMoveIgnoresMatesAndPrintsNoReport) {
+    // The single legal move is searched in analysis.
+    engineState.analyzeMode = 1;
+    engineState.depthLimit = 3;
+    setGame("8/8/8/8/8/5k2/8/r6K w - - 0 1");
+    Move found = EndOfList;
+    EXPECT_EQ(capturedOutput([&] { found = think(); }), "");
+    EXPECT_EQ(text(found), "h1h2");
+    EXPECT_GT(searchStats.nodeCount, 0);
+    // A mate in one does not end the analysis at iteration 2: it runs until
+    // the depth limit stops it before iteration 5.
+    engineState.depthLimit = 5;
+    setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    EXPECT_EQ(capturedOutput([&] { found = think(); }), "");
+    EXPECT_EQ(text(found), "a1a8");
+    EXPECT_EQ(searchStats.iteration, 5);
+}
+
+TEST_F(SearchTest, ExactRootEntryIsTheFirstMoveAlreadySearched) {
+    // An exact root entry of iteration 5 for a2a3 with a score no other move
+    // reaches: the search resumes in iteration 5 with a2a3 as searched, so
+    // it keeps that move and score, and the depth limit ends it before
+    // iteration 6.
+    ttStore(gamePosition, 20, gameMove("a2a3"), 5000, -32000, 32000, 0);
+    engineState.depthLimit = 6;
+    Report report = parseReport(capturedOutput([] { think(); }));
+    ASSERT_TRUE(report.found);
+    EXPECT_EQ(report.move, "a2a3");
+    EXPECT_EQ(report.score, 5000);
+    EXPECT_EQ(report.fply, 5);
+    // The same score as a lower bound is only the first guess of an ordinary
+    // search from iteration 1.
+    ttClear();
+    ttStore(gamePosition, 20, gameMove("a2a3"), 5000, -32000, 5000, 0);
+    report = parseReport(capturedOutput([] { think(); }));
+    ASSERT_TRUE(report.found);
+    EXPECT_LT(report.score, 200);
+    EXPECT_EQ(report.fply, 5);
+}
+
+TEST_F(SearchTest, DecisiveScoreMarksThePlyAndHistoryIsAged) {
+    setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    playGame({"g1h1", "g8h8"});
+    // A counter no search can touch (no move goes from a1 to a1).
+    historyTable[White][12][0][0] = 80;
+    engineState.depthLimit = 20;
+    capturedOutput([] { think(); });
+    EXPECT_EQ(historyTable[White][12][0][0], 10);
+    EXPECT_EQ(engineState.decisivePly, 3);
+    // Once set it stays.
+    playGame({"h1g1", "h8g8"});
+    capturedOutput([] { think(); });
+    EXPECT_EQ(engineState.decisivePly, 3);
+    // The losing side marks the ply negative: whatever White plays, Qb2
+    // mates.
+    SetUp();
+    setGame("8/8/8/8/8/1q6/2k4P/K7 w - - 0 1");
+    engineState.depthLimit = 20;
+    Report report = parseReport(capturedOutput([] { think(); }));
+    ASSERT_TRUE(report.found);
+    EXPECT_EQ(report.score, -29998);
+    EXPECT_EQ(engineState.decisivePly, -1);
 }

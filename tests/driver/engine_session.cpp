@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,4 +72,29 @@ bool EngineSession::waitForPrefix(const std::string& prefix, std::vector<std::st
 void EngineSession::quit() {
     send("quit");
     EXPECT_EQ(process_.waitExit(answerTimeoutMs), 0);
+}
+
+bool readStatus(EngineSession& engine, StatusLine& status) {
+    engine.send(".");
+    Lines seen;
+    if (!engine.waitForPrefix("stat01: ", &seen)) return false;
+    return std::sscanf(seen.back().c_str(), "stat01: %d %d %d %d %d", &status.centiseconds,
+                       &status.nodes, &status.iteration, &status.movesLeft, &status.rootMoves) == 5;
+}
+
+bool waitForRootMoves(EngineSession& engine, int rootMoves, StatusLine& status) {
+    const long long deadline = steadyMs() + answerTimeoutMs;
+    while (steadyMs() < deadline) {
+        if (!readStatus(engine, status)) return false;
+        if (status.rootMoves == rootMoves && status.nodes > 0) return true;
+        usleep(20000);
+    }
+    return false;
+}
+
+std::string lineWithPrefix(const Lines& lines, const std::string& prefix) {
+    for (const auto& line : lines) {
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
 }

@@ -12,6 +12,8 @@
 // machine needs, but a hung engine still fails the test.
 inline constexpr int answerTimeoutMs = 30000;
 
+using Lines = std::vector<std::string>;
+
 // A fresh, empty directory under the system's temporary directory, removed
 // with its files when the object goes.
 class ScratchDirectory {
@@ -62,3 +64,20 @@ class EngineSession {
     bool startedUp_ = false;
     int nextPing_ = 1000;
 };
+
+// The fields of the "stat01: " line answered to ".".
+struct StatusLine {
+    int centiseconds = 0, nodes = 0, iteration = 0, movesLeft = 0, rootMoves = 0;
+};
+
+// Sends "." and reads the status line; false when none came or it did not
+// have its five numbers.
+bool readStatus(EngineSession& engine, StatusLine& status);
+
+// Asks for the status line until a running search has the given number of
+// root moves and has counted nodes (a new search starts on the main loop's
+// next turn); false when that does not happen within the answer time-out.
+bool waitForRootMoves(EngineSession& engine, int rootMoves, StatusLine& status);
+
+// The first line that starts with prefix, or "" when there is none.
+std::string lineWithPrefix(const Lines& lines, const std::string& prefix);

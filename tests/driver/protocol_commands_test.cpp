@@ -10,12 +10,24 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // A position where black's king can only step between h8 and h7: the rook
 // holds the g-file, the bishop g7 and h6. White is to move; the engine plays
 // black.
 constexpr const char* kingShuffleFen = "5B1k/8/8/8/8/8/8/K5R1 w - - 0 1";
+
+// Commands sent in one batch and the exact output they must give.
+struct Exchange {
+    Lines commands;
+    Lines expected;
+};
+
+// Runs the exchanges in turn on one engine.
+void expectExchanges(const std::vector<Exchange>& exchanges) {
+    EngineSession engine;
+    for (const auto& c : exchanges)
+        EXPECT_EQ(engine.exchange(c.commands), c.expected) << "after " << c.commands.back();
+    engine.quit();
+}
 
 TEST(ProtocolCommands, ProtoverAnnouncesTheFeatures) {
     EngineSession engine;
@@ -73,11 +85,7 @@ TEST(ProtocolCommands, PingNumbersAreReadLikeAtoiWithinThirtyTwoBits) {
 }
 
 TEST(ProtocolCommands, MoveInputMessages) {
-    EngineSession engine;
-    const struct {
-        Lines commands;
-        Lines expected;
-    } cases[] = {
+    expectExchanges({
         {{"new", "force", "e2e5"}, {"Illegal move: e2e5"}},
         {{"new", "force", "e2e5 with more words"}, {"Illegal move: e2e5 with more words"}},
         {{"new", "force", "e2e5\r"}, {"Illegal move: e2e5\r"}},
@@ -87,19 +95,13 @@ TEST(ProtocolCommands, MoveInputMessages) {
         {{"new", "force", "e4", "e5", "Nf3", "Nc6", "d3", "d6", "Nd2"}, {"Illegal move: Nd2"}},
         {{"new", "result 1-0 {White wins}", "e2e4"}, {"Illegal move: e2e4. No game in progress."}},
         // The engine plays black and is to move after e2e4: a black move from
-        // the interface is refused as out of turn but still played.
+        // the interface is answered as out of turn but still played.
         {{"new", "e2e4", "e7e5", "force", "g1f3"}, {"Illegal Move. It is not your turn."}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
-    engine.quit();
+    });
 }
 
 TEST(ProtocolCommands, UndoAndRemoveTakeBackMoves) {
-    EngineSession engine;
-    const struct {
-        Lines commands;
-        Lines expected;
-    } cases[] = {
+    expectExchanges({
         {{"new", "undo"}, {"Cannot undo move"}},
         {{"new", "force", "e2e4", "undo", "e2e4"}, {}},
         {{"new", "force", "e2e4", "e7e5", "remove", "e2e4", "e7e5"}, {}},
@@ -107,17 +109,11 @@ TEST(ProtocolCommands, UndoAndRemoveTakeBackMoves) {
         {{"new", "remove"}, {"Cannot undo move", "Cannot undo move"}},
         {{"new", "force", "e2e4", "undo", "e7e5"}, {"Illegal move: e7e5"}},
         {{"setboard 4k3/8/8/8/8/8/8/4K3 b - - 0 1", "undo"}, {"Cannot undo move"}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
-    engine.quit();
+    });
 }
 
 TEST(ProtocolCommands, ResignAndResultEndTheGame) {
-    EngineSession engine;
-    const struct {
-        Lines commands;
-        Lines expected;
-    } cases[] = {
+    expectExchanges({
         {{"new", "resign"}, {"0-1 {White Resigns}"}},
         {{"new", "black", "resign"}, {"1-0 {Black Resigns}"}},
         {{"new", "resign", "e2e4"},
@@ -125,9 +121,7 @@ TEST(ProtocolCommands, ResignAndResultEndTheGame) {
         {{"new", "result 1/2-1/2 {Agreed}", "d2d4"}, {"Illegal move: d2d4. No game in progress."}},
         {{"new", "result* {Unfinished}", "d2d4"}, {"Illegal move: d2d4. No game in progress."}},
         {{"new", "e2e4", "result 1-0", "new"}, {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
-    engine.quit();
+    });
 }
 
 TEST(ProtocolCommands, IcsModeGreetsAndReportsGameEnd) {
@@ -140,20 +134,14 @@ TEST(ProtocolCommands, IcsModeGreetsAndReportsGameEnd) {
 }
 
 TEST(ProtocolCommands, OpponentMatePrintsTheResultAndStopsPlay) {
-    EngineSession engine;
-    const struct {
-        Lines commands;
-        Lines expected;
-    } cases[] = {
+    expectExchanges({
         {{"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "g8f8"},
          {"1-0 {White Mates}", "Illegal move: g8f8. No game in progress."}},
         {{"new", "setboard rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "d8h4"},
          {"0-1 {Black Mates}"}},
         // In force mode the mate is recorded without a result line.
         {{"new", "force", "f2f3", "e7e5", "g2g4", "d8h4", "e1f2"}, {"Illegal move: e1f2"}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
-    engine.quit();
+    });
 }
 
 TEST(ProtocolCommands, MateDuringAnalysisPrintsNoResult) {
@@ -243,19 +231,13 @@ TEST(ProtocolCommands, FiftyMoveRuleIsClaimedAfterTheEnginesMove) {
 }
 
 TEST(ProtocolCommands, RefusedSetboardKeepsTheGame) {
-    EngineSession engine;
-    const struct {
-        Lines commands;
-        Lines expected;
-    } cases[] = {
+    expectExchanges({
         {{"new", "force", "e2e4", "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "e7e5"},
          {"tellusererror Illegal position"}},
         {{"new", "force", "e2e4", "setboard", "e7e5", "undo", "undo", "undo"},
          {"tellusererror Illegal position", "Cannot undo move"}},
         {{"new", "force", "setboard 4k3/8/8/8/8/8/8/4K3 b - - 0 1", "e8d8"}, {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(engine.exchange(c.commands), c.expected);
-    engine.quit();
+    });
 }
 
 TEST(ProtocolCommands, GameStopsWhenItsHistoryIsFull) {

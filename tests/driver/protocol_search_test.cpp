@@ -14,8 +14,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // After 1. f3 e5 2. g4 black mates at once with Qh4.
 constexpr const char* foolsMateFen =
     "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2";
@@ -34,13 +32,6 @@ Lines searchMateInOne(EngineSession& engine, const Lines& timeCommands) {
     Lines seen;
     EXPECT_TRUE(engine.waitForPrefix("move ", &seen));
     return seen;
-}
-
-std::string lineWithPrefix(const Lines& lines, const std::string& prefix) {
-    for (const auto& line : lines) {
-        if (line.rfind(prefix, 0) == 0) return line;
-    }
-    return "";
 }
 
 TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
@@ -164,30 +155,6 @@ TEST(ProtocolSearch, ANewGameDuringTheSearchDropsTheOldMove) {
     after.insert(after.end(), later.begin(), later.end());
     for (const auto& line : after) EXPECT_NE(line.rfind("move ", 0), 0u) << line;
     engine.quit();
-}
-
-struct StatusLine {
-    int centiseconds, nodes, iteration, movesLeft, rootMoves;
-};
-
-bool readStatus(EngineSession& engine, StatusLine& status) {
-    engine.send(".");
-    Lines seen;
-    if (!engine.waitForPrefix("stat01: ", &seen)) return false;
-    return std::sscanf(seen.back().c_str(), "stat01: %d %d %d %d %d", &status.centiseconds,
-                       &status.nodes, &status.iteration, &status.movesLeft, &status.rootMoves) == 5;
-}
-
-// Asks for the status line until the running search has the given number
-// of root moves (a new search starts on the main loop's next turn).
-bool waitForRootMoves(EngineSession& engine, int rootMoves, StatusLine& status) {
-    const long long deadline = steadyMs() + answerTimeoutMs;
-    while (steadyMs() < deadline) {
-        if (!readStatus(engine, status)) return false;
-        if (status.rootMoves == rootMoves && status.nodes > 0) return true;
-        usleep(20000);
-    }
-    return false;
 }
 
 TEST(ProtocolSearch, StatusLineAnswersInEveryMode) {

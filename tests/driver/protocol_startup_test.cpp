@@ -14,8 +14,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // The lines from the first "Created space" of the start-up on.
 Lines fromStartupTable(const Lines& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -158,18 +156,8 @@ TEST(ProtocolStartup, BurstDuringASearchLosesNoCommand) {
     engine.exchange({"new", "level 0 60 0"});
     engine.send("e2e4");
     // Wait until the search runs: its status line counts nodes.
-    const long long deadline = steadyMs() + answerTimeoutMs;
-    bool searching = false;
-    while (!searching && steadyMs() < deadline) {
-        engine.send(".");
-        Lines seen;
-        ASSERT_TRUE(engine.waitForPrefix("stat01: ", &seen));
-        int cs = 0, nodes = 0, iteration = 0, left = 0, total = 0;
-        std::sscanf(seen.back().c_str(), "stat01: %d %d %d %d %d", &cs, &nodes, &iteration, &left,
-                    &total);
-        searching = nodes > 0 && total == 20;
-    }
-    ASSERT_TRUE(searching);
+    StatusLine status;
+    ASSERT_TRUE(waitForRootMoves(engine, 20, status));
     // A whole position, time control and move arrive while the engine thinks:
     // the interface takes the move back and sets up a game of its own.
     Lines burst;

@@ -9,8 +9,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 const std::string dataDir = TEST_DATA_DIR;
 
 // Runs the speed test to its end and returns its output after the start-up.

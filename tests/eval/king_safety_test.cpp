@@ -1,5 +1,6 @@
 // Tests of the king-safety and centre-control terms: the danger table and its
 // bounds, shields, key pawns and zones on fixtures worked out by hand, the
+// share of the centre in each zone under attack counts set by hand, the
 // material threshold, and attack sums past the end of the table.
 #include "eval/king_safety.h"
 

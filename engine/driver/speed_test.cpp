@@ -66,6 +66,12 @@ void searchTest(int depth) {
     flushOut();
     const int start = nowMs();
     for (int i = 0; i < storedCount; ++i) undoGameMove();
+    // A stored game that ends in mate ended the game while it was read (force
+    // mode, no game in progress), and a search in force mode prints no
+    // report: every search of the test would go silent. Taken back to its
+    // first position the game is open again.
+    engineState.forceMode = 0;
+    engineState.playing = 1;
     for (int i = 1; i < storedCount; i += 2) {
         playGameMove(gamePosition, storedMoves[i]);
         playGameMove(gamePosition, storedMoves[i + 1]);

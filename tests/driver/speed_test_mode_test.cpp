@@ -75,6 +75,17 @@ TEST(SpeedTestMode, IllegalMoveEndsTheGameAndTheTestRunsOnWhatWasRead) {
     EXPECT_FALSE(contains(output, "  EOF "));
 }
 
+TEST(SpeedTestMode, GameEndingInMateStillReportsEverySearch) {
+    const Lines output = runSpeedTest({dataDir + "/speedtest_mate.pgn", "3"});
+    ASSERT_GE(output.size(), 2u);
+    // The mate ends the game while it is read, as in play.
+    EXPECT_EQ(output[0], "1.e4 2.e5 2.Qh5 3.Nc6 3.Bc4 4.Nf6 4.1-0 {White Mates}");
+    EXPECT_EQ(output[1], "Qxf7# ");
+    int reports = 0;
+    for (const auto& line : output) reports += line.rfind("Found move: ", 0) == 0;
+    EXPECT_EQ(reports, 3) << "one search after each of the three full moves before the mate";
+}
+
 TEST(SpeedTestMode, SingleStoredMoveRunsNoSearch) {
     const Lines output = runSpeedTest({dataDir + "/speedtest_one_move.pgn", "3"});
     EXPECT_EQ(numberAfter(output, "Total Nodes: "), 0);

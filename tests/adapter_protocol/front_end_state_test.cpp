@@ -108,7 +108,7 @@ TEST_F(FrontEndStateTest, PonderhitCarriesOwnClockAndRunDownOpponentClock) {
 
 struct PonderLineCase {
     const char* name;
-    const char* hint;  // the engine's hint after its move
+    const char* hint;  // the engine's hint after its move, or "" for none
     bool addHintMove;
     bool whiteScore;
     const char* expected;
@@ -118,7 +118,7 @@ class PonderingVariationTest : public FrontEndStateTest,
                                public ::testing::WithParamInterface<PonderLineCase> {};
 
 // The engine played e2e4 and announced e7e5 as its ponder move; it then
-// gives its hint and thinks on the opponent's time.
+// gives its hint (or none) and thinks on the opponent's time.
 TEST_P(PonderingVariationTest, ReportsTheVariationAfterThePonderMove) {
     const PonderLineCase& c = GetParam();
     adapterConfig.addHintMove = c.addHintMove;
@@ -128,9 +128,10 @@ TEST_P(PonderingVariationTest, ReportsTheVariationAfterThePonderMove) {
     AdapterBoard afterMove;
     boardAfterGame(engineGame, afterMove);
     rememberedMoves.announcedPonderMove = readMoveText(afterMove, "e7e5");
+    rememberedMoves.ponderOnAnnounced = true;
     adapterState.outputSuppressed = false;
 
-    handleEngineLine(std::string("Hint: ") + c.hint);
+    if (*c.hint != '\0') handleEngineLine(std::string("Hint: ") + c.hint);
     handleEngineLine("10 30 100 1000 e7e5 g1f3 b8c6");
     EXPECT_EQ(adapterState.searchState.load(), SearchState::Pondering);
     ASSERT_EQ(sent_.size(), 1u);
@@ -152,7 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000 pv g1f3 b8c6"},
         // The engine ponders on another move than the one announced: no variation.
         PonderLineCase{"HintDiffers", "d7d5", false, false,
-                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000"}),
+                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000"},
+        // Without a hint the variation's first move is taken to be the move
+        // pondered on and left out, unless AddHintMove shows it.
+        PonderLineCase{"NoHintLeavesPonderMoveOut", "", false, false,
+                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000 pv g1f3 b8c6"},
+        PonderLineCase{"NoHintAddHintMove", "", true, false,
+                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000 pv e7e5 g1f3 b8c6"},
+        // Without a hint the engine's score is taken as Black's (to move on the board).
+        PonderLineCase{"WhiteScoreWithoutHint", "", false, true,
+                       "info depth 10 score cp -30 time 1000 nodes 1000 nps 1000 pv g1f3 b8c6"}),
     [](const ::testing::TestParamInfo<PonderLineCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FrontEndStateTest, ThinkingScoreFromWhitesPointOfView) {
@@ -167,6 +177,40 @@ TEST_F(FrontEndStateTest, ThinkingScoreFromWhitesPointOfView) {
     EXPECT_EQ(writeCoordinate(rememberedMoves.savedBestMove), "e7e5");
     EXPECT_EQ(writeCoordinate(rememberedMoves.savedPonderMove), "g1f3");
 }
+
+struct SearchScoreCase {
+    const char* name;
+    SearchState state;
+    const char* engineMoves;  // the engine's game from the initial position
+    const char* expected;
+};
+
+class SearchScoreTest : public FrontEndStateTest,
+                        public ::testing::WithParamInterface<SearchScoreCase> {};
+
+// With WhiteScore, a search's score is negated when Black is to move.
+TEST_P(SearchScoreTest, NegatesTheScoreOfBlack) {
+    adapterConfig.whiteScore = true;
+    handlePositionCommand(std::string("position startpos moves ") + GetParam().engineMoves);
+    engineGame = guiGame;
+    adapterState.outputSuppressed = false;
+    adapterState.searchState = GetParam().state;
+    handleEngineLine("7 -45 20 2000");
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SearchScoreTest,
+    ::testing::Values(SearchScoreCase{"ThinkingWhite", SearchState::Thinking, "",
+                                      "info depth 7 score cp -45 time 200 nodes 2000 nps 10000"},
+                      SearchScoreCase{"ThinkingBlack", SearchState::Thinking, "e2e4",
+                                      "info depth 7 score cp 45 time 200 nodes 2000 nps 10000"},
+                      SearchScoreCase{"AnalysingWhite", SearchState::Analysing, "e2e4 e7e5",
+                                      "info depth 7 score cp -45 time 200 nodes 2000 nps 10000"},
+                      SearchScoreCase{"AnalysingBlack", SearchState::Analysing, "e2e4",
+                                      "info depth 7 score cp 45 time 200 nodes 2000 nps 10000"}),
+    [](const ::testing::TestParamInfo<SearchScoreCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 

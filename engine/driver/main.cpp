@@ -10,8 +10,9 @@
 
 namespace {
 
-// Executes the options: an argument beginning with '-' and the following
-// arguments that do not form one command. A command that would exceed the
+// Executes the options: an argument beginning with '-', without the '-',
+// and the following arguments that do not begin with '-' form one command,
+// the words joined by single blanks. A command that would exceed the
 // command length is not executed at all: a cut-off path or number would do
 // something other than what was asked.
 void runCommandLineOptions(int argc, char* argv[]) {

@@ -77,7 +77,9 @@ void onGameStart() {
     engineState.lastMoveTime = nowMs();
 }
 
-// Plays the move think returned, unless the game changed under the search.
+// Plays the move think returned, with its draw and mate tests; nothing when
+// there is no move, the engine no longer plays (game over, force mode,
+// analysis) or the move is not legal in the game.
 void playEngineMove(Move move) {
     if (isEndOfList(move) || !engineState.playing || engineState.forceMode ||
         engineState.analyzeMode || !isLegalMove(gamePosition, move))

@@ -16,6 +16,6 @@ bool startConsoleReader(InputBytesHandler onBytes, InputEndHandler onEnd);
 // milliseconds; a thread still blocked after that is left detached.
 void stopConsoleReader(int waitMs);
 
-// The engine ignores the interrupt signal (interfaces send it to stop a
-// thinking engine of another protocol).
+// The engine ignores the interrupt signal: an interface may send it to
+// interrupt its engine, and the engine must not end because of it.
 void ignoreInterruptSignal();

@@ -98,16 +98,35 @@ TEST_F(EngineLineTest, StatusLinesReportTheMoveBeingSearched) {
     s().quitAndWait();
 }
 
-TEST_F(EngineLineTest, ResignationEndsTheGameForTheSideToMove) {
-    start("go => say resign\n");
-    s().send("position startpos moves e2e4 e7e5");
+struct ResignCase {
+    const char* name;
+    const char* moves;     // the interface's game from the initial position
+    const char* script;    // the engine resigns when its search starts
+    const char* bestmove;  // the adapter's own answer: the first legal move
+    const char* result;    // what the engine is told
+};
+
+class ResignationTest : public EngineLineTest, public ::testing::WithParamInterface<ResignCase> {};
+
+// The side to move in the interface's game is the side that resigned.
+TEST_P(ResignationTest, EndsTheGameForTheSideToMove) {
+    start(GetParam().script);
+    s().send(std::string("position startpos moves ") + GetParam().moves);
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().expect("info string"), "info string resign");
-    // White to move resigned: the adapter answers with its own move.
-    EXPECT_EQ(s().expect("bestmove"), "bestmove b1a3");
-    EXPECT_TRUE(s().waitForEngineLine("result 0-1"));
+    EXPECT_EQ(s().expect("bestmove"), std::string("bestmove ") + GetParam().bestmove);
+    EXPECT_TRUE(s().waitForEngineLine(GetParam().result));
     s().quitAndWait();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ResignationTest,
+    ::testing::Values(
+        // Two new moves go in force mode, then "go".
+        ResignCase{"WhiteResigns", "e2e4 e7e5", "go => say resign\n", "b1a3", "result 0-1"},
+        // The single new move itself starts the engine's search.
+        ResignCase{"BlackResigns", "e2e4", "e2e4 => say resign\n", "a7a6", "result 1-0"}),
+    [](const ::testing::TestParamInfo<ResignCase>& p) { return std::string(p.param.name); });
 
 TEST_F(EngineLineTest, PonderhitHandsOnTheClocksOfThePonderGo) {
     start(

@@ -3,6 +3,7 @@
 #include "config/apply_option.h"
 
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "config/adapter_config.h"
@@ -19,6 +20,11 @@ namespace {
 
 char firstUpper(const std::string& value) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+}
+
+// True when the first character, upper-cased, is "T".
+bool decodeBoolean(const std::string& value) {
+    return !value.empty() && firstUpper(value) == 'T';
 }
 
 EditMode decodeEdit(const std::string& value) {
@@ -51,11 +57,26 @@ bool setBoolean(std::atomic<bool>& field, const std::string& value) {
     return true;
 }
 
-}  // namespace
-
-bool decodeBoolean(const std::string& value) {
-    return !value.empty() && firstUpper(value) == 'T';
+// The boolean settings that are only stored; null for any other name.
+std::atomic<bool>* plainBooleanSetting(const std::string& name) {
+    AdapterConfig& c = adapterConfig;
+    const std::pair<const char*, std::atomic<bool>*> settings[] = {
+        {"AddHintMove", &c.addHintMove},
+        {"Analyze", &c.analyze},
+        {"UseUndo", &c.useUndo},
+        {"RunIdle", &c.runIdle},
+        {"TerminateHard", &c.terminateHard},
+        {"HashOnCommandline", &c.hashOnCommandline},
+        {"WhiteScore", &c.whiteScore},
+        {"OwnBook", &c.ownBook},
+    };
+    for (const auto& [key, field] : settings) {
+        if (name == key) return field;
+    }
+    return nullptr;
 }
+
+}  // namespace
 
 void applyOption(const std::string& line) {
     std::vector<std::string> words = splitWords(line);
@@ -80,6 +101,8 @@ void applyOption(const std::string& line) {
     std::string value = joinWords(words, valueWord + 1, words.size());
     if (value == kEmptySetting) value.clear();
 
+    // The built-in names all differ, so the order of these tests does not
+    // matter; names compare exactly, with case.
     AdapterConfig& config = adapterConfig;
     if (name == "Program") {
         config.program = value;
@@ -106,34 +129,20 @@ void applyOption(const std::string& line) {
     } else if (name == "Priority") {
         // Applied to the engine by the next priority check.
         if (!value.empty()) config.priority = decodePriority(value);
-    } else if (name == "AddHintMove") {
-        setBoolean(config.addHintMove, value);
-    } else if (name == "Analyze") {
-        setBoolean(config.analyze, value);
-    } else if (name == "UseUndo") {
-        setBoolean(config.useUndo, value);
-    } else if (name == "RunIdle") {
-        setBoolean(config.runIdle, value);
     } else if (name == "Computer") {
         if (setBoolean(config.computer, value) && config.computer && engineProcess.running())
             sendToEngine("computer");
     } else if (name == "ShowThinkingMove") {
         setBoolean(config.showThinkingMove, value);
         adapterState.statusPolling = StatusPolling::Off;
-    } else if (name == "TerminateHard") {
-        setBoolean(config.terminateHard, value);
     } else if (name == "Ponder") {
         if (setBoolean(config.ponder, value)) sendPonderMode();
-    } else if (name == "HashOnCommandline") {
-        setBoolean(config.hashOnCommandline, value);
     } else if (name == "LevelExtend") {
         if (!value.empty()) config.levelExtend = decodeLevelExtend(value);
-    } else if (name == "WhiteScore") {
-        setBoolean(config.whiteScore, value);
-    } else if (name == "OwnBook") {
-        setBoolean(config.ownBook, value);
     } else if (name == "Logfile") {
         if (!value.empty()) setLogfile(decodeBoolean(value));
+    } else if (std::atomic<bool>* field = plainBooleanSetting(name)) {
+        setBoolean(*field, value);
     } else {
         applyExtraOption(name, value);
     }

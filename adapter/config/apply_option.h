@@ -5,7 +5,3 @@
 #include <string>
 
 void applyOption(const std::string& line);
-
-// Decoding of values as applyOption does it (exposed for the option list
-// and for tests). Boolean: first character upper-cased is "T".
-bool decodeBoolean(const std::string& value);

@@ -10,6 +10,38 @@ int hexValue(char c) {
     return -1;
 }
 
+bool isOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// The character that a backslash and this one letter stand for, or 0 when
+// the pair is no single-character escape.
+char simpleEscape(char letter) {
+    switch (letter) {
+        case '"':
+        case '\'':
+        case '?':
+        case '\\':
+            return letter;
+        case 'a':
+            return '\a';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        case 'v':
+            return '\v';
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 std::string decodeEscapes(const std::string& text) {
@@ -23,76 +55,27 @@ std::string decodeEscapes(const std::string& text) {
             continue;
         }
         char next = text[i + 1];
-        switch (next) {
-            case '"':
-            case '\'':
-            case '?':
-            case '\\':
-                out += next;
-                i += 2;
-                continue;
-            case 'a':
-                out += '\a';
-                i += 2;
-                continue;
-            case 'b':
-                out += '\b';
-                i += 2;
-                continue;
-            case 'f':
-                out += '\f';
-                i += 2;
-                continue;
-            case 'n':
-                out += '\n';
-                i += 2;
-                continue;
-            case 'r':
-                out += '\r';
-                i += 2;
-                continue;
-            case 't':
-                out += '\t';
-                i += 2;
-                continue;
-            case 'v':
-                out += '\v';
-                i += 2;
-                continue;
-            default:
-                break;
-        }
-        if (next == 'x') {
-            size_t j = i + 2;
-            if (j < text.size() && hexValue(text[j]) >= 0) {
-                unsigned value = 0;
-                while (j < text.size() && hexValue(text[j]) >= 0) {
-                    value = (value * 16 + static_cast<unsigned>(hexValue(text[j]))) & 0xFFu;
-                    ++j;
-                }
-                out += static_cast<char>(value);
-                i = j;
-            } else {
-                out += "\\x";
-                i += 2;
-            }
-            continue;
-        }
-        if (next >= '0' && next <= '7') {
-            size_t j = i + 1;
+        if (char decoded = simpleEscape(next)) {
+            out += decoded;
+            i += 2;
+        } else if (next == 'x' && i + 2 < text.size() && hexValue(text[i + 2]) >= 0) {
+            // Every hexadecimal digit is taken; only the low byte counts.
             unsigned value = 0;
-            while (j < text.size() && text[j] >= '0' && text[j] <= '7') {
-                value = (value * 8 + static_cast<unsigned>(text[j] - '0')) & 0xFFu;
-                ++j;
-            }
+            for (i += 2; i < text.size() && hexValue(text[i]) >= 0; ++i)
+                value = (value * 16 + static_cast<unsigned>(hexValue(text[i]))) & 0xFFu;
             out += static_cast<char>(value);
-            i = j;
-            continue;
+        } else if (isOctalDigit(next)) {
+            unsigned value = 0;
+            for (++i; i < text.size() && isOctalDigit(text[i]); ++i)
+                value = (value * 8 + static_cast<unsigned>(text[i] - '0')) & 0xFFu;
+            out += static_cast<char>(value);
+        } else {
+            // Any other escape (a backslash and an x without a hexadecimal
+            // digit among them) keeps its backslash; the next character is
+            // processed normally.
+            out += '\\';
+            ++i;
         }
-        // Any other escape keeps its backslash; the next character is
-        // processed normally.
-        out += '\\';
-        ++i;
     }
     return out;
 }

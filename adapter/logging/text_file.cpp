@@ -20,9 +20,7 @@ bool TextFile::open(const std::string& name, Access access, bool append) {
         file_ = fdopen(fd, "r+b");
         if (!file_) ::close(fd);
     }
-    if (!file_) return false;
-    name_ = name;
-    return true;
+    return file_ != nullptr;
 }
 
 bool TextFile::readLine(std::string& line) {

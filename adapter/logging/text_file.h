@@ -28,11 +28,9 @@ class TextFile {
     // CR LF); a text not ending in a line feed gets one CR LF.
     bool writeLine(const std::string& text);
     void close();
-    const std::string& name() const { return name_; }
 
   private:
     std::FILE* file_ = nullptr;
-    std::string name_;
 };
 
 // The line-end conversion of writeLine (exposed for tests).

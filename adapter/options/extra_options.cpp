@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "config/adapter_config.h"
 #include "config/escape_decoding.h"
 #include "config/text_words.h"
 #include "options/presetup_file.h"
@@ -75,7 +76,7 @@ bool defineExtraOption(const std::string& name, const std::string& definition) {
             }
             break;
         case ExtraOptionType::String:
-            option.defaultValue = fields.size() > 2 ? fields[2] : "<empty>";
+            option.defaultValue = fields.size() > 2 ? fields[2] : kEmptySetting;
             break;
     }
     option.command = decodeEscapes(fields[0]);
@@ -139,7 +140,7 @@ void applyExtraOption(const std::string& name, const std::string& value) {
             break;
         }
         case ExtraOptionType::String:
-            sendOrQueue(formatWithText(option.command, value == "<empty>" ? "" : value));
+            sendOrQueue(formatWithText(option.command, isEmptySetting(value) ? "" : value));
             break;
     }
 }

@@ -14,13 +14,12 @@ struct SpawnedChild {
     int outputRead = -1;  // carries the child's standard output and error
 };
 
-// Starts arguments[0] (searched on PATH when it holds no slash) with the
-// arguments in the working directory (empty: the current one), at the given
-// nice value (a refused change is ignored). The child runs in a session of
-// its own, so signals meant for the adapter's terminal group do not reach
-// it. The adapter's ends of the pipes are close-on-exec; the adapter's own
-// standard handles are not touched. A program that cannot be executed
-// counts as a failed start.
+// Starts the program file arguments[0] (a path, not looked up on PATH: see
+// locateProgram) with the arguments in the working directory (empty: the
+// current one), at the given nice value (a refused change is ignored). The child runs in a session
+// of its own, so signals meant for the adapter's terminal group do not reach it. The adapter's ends
+// of the pipes are close-on-exec; the adapter's own standard handles are not touched. A program
+// that cannot be executed counts as a failed start.
 SpawnedChild spawnChild(const std::vector<std::string>& arguments,
                         const std::string& workingDirectory, int nice);
 

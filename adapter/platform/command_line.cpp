@@ -6,16 +6,12 @@
 
 #include <cstdlib>
 
+#include "platform/file_paths.h"
+
 namespace {
 
 bool isSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string currentDirectory() {
-    char buffer[4096];
-    if (!getcwd(buffer, sizeof buffer)) return "";
-    return buffer;
 }
 
 std::string absolutePath(const std::string& path) {

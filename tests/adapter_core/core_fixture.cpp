@@ -1,8 +1,10 @@
 // The adapter runtime test fixture.
 #include "core_fixture.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,6 +60,10 @@ std::vector<std::string> AdapterCoreTest::readLines(const std::string& fullPath)
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
+}
+
+bool processGone(int pid) {
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 bool waitForFileLine(const std::string& fullPath, const std::string& wanted, int timeoutMs,

@@ -26,7 +26,10 @@ class AdapterCoreTest : public ::testing::Test {
     std::string previousDir_;
 };
 
-// Polls a file until it holds a line satisfying the predicate or the
-// time-out passes; returns every line read the last time.
+// True when no process of that id exists any more.
+bool processGone(int pid);
+
+// Polls a file until it holds the wanted line (true) or the time-out passes
+// (false); the lines read the last time go to lines when given.
 bool waitForFileLine(const std::string& fullPath, const std::string& wanted, int timeoutMs,
                      std::vector<std::string>* lines = nullptr);

@@ -55,7 +55,6 @@ class EngineProcessTest : public AdapterCoreTest {
         std::filesystem::copy_file(FAKE_ENGINE_PATH, copy);
         return copy;
     }
-    static bool processGone(int pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
     std::mutex linesMutex_;
     Lines engineLines_;

@@ -38,10 +38,6 @@ Lines after(const Lines& lines, const std::string& marker) {
     return found == lines.end() ? Lines{} : Lines(found + 1, lines.end());
 }
 
-bool processGone(int pid) {
-    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 class StartupDialogueTest : public RelayoSessionTest {};
 
 TEST_F(StartupDialogueTest, WaitsForDoneThenSendsTheKnownState) {
@@ -128,6 +124,24 @@ TEST_F(StartupDialogueTest, StartFailuresEndTheAdapter) {
         EXPECT_EQ(reported, program != "<empty>") << program;
         std::remove(path("Relayo.log").c_str());
     }
+}
+
+TEST_F(StartupDialogueTest, WithoutAConfigurationFileEverySettingKeepsItsDefault) {
+    auto relayo = startRelayo();  // the directory holds no Relayo.eng
+    relayo->send("uci");
+    Lines seen;
+    ASSERT_TRUE(
+        relayo->waitFor([](const std::string& l) { return l == "uciok"; }, kReplyMs, &seen));
+    ASSERT_EQ(seen.size(), 2u + 22u + 1u) << "identity, the 22 built-in options, uciok";
+    EXPECT_EQ(seen[0], "id name <empty>");
+    EXPECT_EQ(seen[1], "id author <empty>");
+    EXPECT_EQ(seen[2], "option name Program type string default <empty>");
+    EXPECT_EQ(seen[23], "option name Help type button");
+    relayo->send("isready");
+    EXPECT_TRUE(relayo->waitFor([](const std::string& l) { return l == "Error starting engine."; },
+                                kReplyMs));
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    EXPECT_FALSE(std::filesystem::exists(path("Relayo.log"))) << "Logfile was never set";
 }
 
 class ExtraOptionSessionTest : public RelayoSessionTest {};

@@ -2,8 +2,11 @@
 // file's sections.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "config/adapter_config.h"
 #include "config/apply_option.h"
@@ -88,6 +91,36 @@ TEST_F(ApplyOptionTest, DecodesEveryKindOfSetting) {
         adapterConfig.ponder = true;
         applyOption(test.line);
         EXPECT_TRUE(test.holds()) << test.what << ": " << test.line;
+    }
+}
+
+TEST_F(ApplyOptionTest, EachBooleanKeySetsItsOwnSetting) {
+    AdapterConfig& c = adapterConfig;
+    const std::pair<const char*, std::atomic<bool>*> keys[] = {
+        {"AddHintMove", &c.addHintMove},
+        {"Analyze", &c.analyze},
+        {"UseUndo", &c.useUndo},
+        {"RunIdle", &c.runIdle},
+        {"Computer", &c.computer},
+        {"ShowThinkingMove", &c.showThinkingMove},
+        {"TerminateHard", &c.terminateHard},
+        {"Ponder", &c.ponder},
+        {"HashOnCommandline", &c.hashOnCommandline},
+        {"WhiteScore", &c.whiteScore},
+        {"OwnBook", &c.ownBook},
+    };
+    for (const char* value : {"true", "false"}) {
+        for (const auto& [key, field] : keys) {
+            adapterConfig.reset();
+            bool others[std::size(keys)];
+            for (size_t i = 0; i < std::size(keys); ++i) others[i] = *keys[i].second;
+            applyOption(std::string("setoption name ") + key + " value " + value);
+            for (size_t i = 0; i < std::size(keys); ++i) {
+                bool expected = keys[i].second == field ? value[0] == 't' : others[i];
+                EXPECT_EQ(*keys[i].second, expected)
+                    << key << "=" << value << ": " << keys[i].first;
+            }
+        }
     }
 }
 

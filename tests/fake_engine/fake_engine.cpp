@@ -45,6 +45,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -194,25 +195,16 @@ std::vector<Rule> readScript(const std::string& fileName) {
 int main(int argc, char** argv) {
     std::string recordName, transcriptName, scriptName, argsFile, pidFile, dir;
     bool ignoreQuit = false, ignoreEof = false;
+    const std::pair<const char*, std::string*> valueOptions[] = {
+        {"--record", &recordName},  {"--transcript", &transcriptName}, {"--script", &scriptName},
+        {"--args-file", &argsFile}, {"--pid-file", &pidFile},          {"--dir", &dir},
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--record") {
-            recordName = next();
-        } else if (arg == "--transcript") {
-            transcriptName = next();
-        } else if (arg == "--script") {
-            scriptName = next();
-        } else if (arg == "--args-file") {
-            argsFile = next();
-        } else if (arg == "--pid-file") {
-            pidFile = next();
-        } else if (arg == "--dir") {
-            dir = next();
-        } else if (arg == "--ignore-quit") {
-            ignoreQuit = true;
-        } else if (arg == "--ignore-eof") {
-            ignoreEof = true;
+        if (arg == "--ignore-quit") ignoreQuit = true;
+        if (arg == "--ignore-eof") ignoreEof = true;
+        for (const auto& [flag, value] : valueOptions) {
+            if (arg == flag) *value = i + 1 < argc ? argv[++i] : "";
         }
     }
     for (std::string* name : {&recordName, &transcriptName, &scriptName, &argsFile, &pidFile}) {

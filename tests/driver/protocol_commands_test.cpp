@@ -84,6 +84,16 @@ TEST(ProtocolCommands, PingNumbersAreReadLikeAtoiWithinThirtyTwoBits) {
     engine.quit();
 }
 
+TEST(ProtocolCommands, BookAndTablebaseCommandsAreRecognisedButNotAvailable) {
+    expectExchanges({
+        {{"book", "learn"},
+         {"Book and learning are not available in this build.",
+          "Book and learning are not available in this build."}},
+        {{"tbpath /nowhere/tb"}, {"Endgame tablebases are not available in this build."}},
+        {{"result 1-0", "new", "force", "e2e4"}, {}},
+    });
+}
+
 TEST(ProtocolCommands, MoveInputMessages) {
     expectExchanges({
         {{"new", "force", "e2e5"}, {"Illegal move: e2e5"}},

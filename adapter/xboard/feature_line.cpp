@@ -16,10 +16,15 @@ bool endsWithQuote(const std::string& word) {
     return !word.empty() && word.back() == '"';
 }
 
-// Index of the last word of a quoted value that starts at words[first].
+// Index of the last word of a quoted value that starts at words[first]: the
+// first word from there that ends with a double quote. The quote that opens
+// the value does not close it (a name may begin with a space), and a value
+// written without quotes is that one word, so that the items after it are
+// still read.
 size_t endOfQuotedValue(const std::vector<std::string>& words, size_t first,
                         const std::string& value) {
-    if (endsWithQuote(value)) return first;
+    if (value.empty() || value.front() != '"') return first;
+    if (value.size() >= 2 && endsWithQuote(value)) return first;
     size_t last = first + 1;
     while (last < words.size() && !endsWithQuote(words[last])) ++last;
     return last < words.size() ? last : words.size() - 1;

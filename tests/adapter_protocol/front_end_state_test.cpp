@@ -383,3 +383,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StatusLineCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct NameFeatureCase {
+    const char* name;
+    const char* line;
+    const char* engineName;  // the Name setting afterwards
+    bool san;                // whether the item after the name was still read
+};
+
+class NameFeatureTest : public FrontEndStateTest,
+                        public ::testing::WithParamInterface<NameFeatureCase> {};
+
+TEST_P(NameFeatureTest, TakesTheQuotedNameAndGoesOn) {
+    handleEngineLine(GetParam().line);
+    EXPECT_EQ(adapterConfig.name, GetParam().engineName);
+    EXPECT_EQ(engineFeatures.san.load(), GetParam().san);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameFeatureTest,
+    ::testing::Values(
+        NameFeatureCase{"OneWord", "feature myname=\"Fake\" san=1", "\"Fake\"", true},
+        NameFeatureCase{"ThreeWords", "feature myname=\"Fake Engine One\" san=1",
+                        "\"Fake Engine One\"", true},
+        // The opening quote alone does not close the name.
+        NameFeatureCase{"LeadingSpace", "feature myname=\" Fake\" san=1", "\" Fake\"", true},
+        // A name written without quotes is the one word.
+        NameFeatureCase{"Unquoted", "feature myname=Fake san=1", "Fake", true},
+        // A name never closed takes the rest of the line.
+        NameFeatureCase{"Unclosed", "feature myname=\"Fake san=1", "\"Fake san=1", false}),
+    [](const ::testing::TestParamInfo<NameFeatureCase>& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -93,12 +93,45 @@ bool lastMoveIsHarmless(const Position& position, Colour us, Colour them, int32_
     return true;
 }
 
+// The body of extensionForLastMove, inlined into the node search.
+[[gnu::always_inline]] inline int32_t lastMoveExtension(const Position& position) {
+    const int32_t k = position.ply;
+    const Colour them = opponentOf(position.sideToMove);
+    const Move lastMove = position.movesPlayed[k - 1];
+    const Square lastTo = moveTo(lastMove);
+    int32_t ext = -OnePly;
+    // Recapture: half a ply when nothing else of theirs covers the square,
+    // or when the recapture answered a check after a capture.
+    if (position.undo[k - 1].captured != 0 && lastTo == moveTo(position.movesPlayed[k - 2])) {
+        if (position.attackCount[them][lastTo] == 0 ||
+            (position.inCheck[k - 1] != 0 && position.undo[k - 2].captured != 0)) {
+            ext = -2;
+        }
+    }
+    // Pawn push: a pawn with a free path to promotion.
+    if (movingKind(lastMove) == Pawn && movePromotion(lastMove) == Empty &&
+        pawnPathIsFree(position, lastTo, them)) {
+        ext += rankOf(lastTo) == (them == White ? 6 : 1) ? 4 : 2;
+    }
+    return ext;
+}
+
 }  // namespace
 
 bool lastMoveWasHarmless(const Position& position) {
     const Colour us = position.sideToMove;
     return lastMoveIsHarmless(position, us, opponentOf(us), position.ply,
                               position.movesPlayed[position.ply - 1]);
+}
+
+int32_t extensionForLastMove(const Position& position) {
+    return lastMoveExtension(position);
+}
+
+int32_t checkExtension(int32_t evasions, int32_t ply, int32_t iteration) {
+    int32_t ext = evasions == 1 ? 4 : (evasions == 2 ? 2 : 0);
+    if (ply < 2 * iteration) ext += 3;
+    return ext;
 }
 
 int32_t drawScore() {
@@ -197,20 +230,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
         }
     }
 
-    int32_t ext = -OnePly;
-    const Square lastTo = moveTo(lastMove);
-    // Recapture extension.
-    if (position.undo[k - 1].captured != 0 && lastTo == moveTo(position.movesPlayed[k - 2])) {
-        if (position.attackCount[them][lastTo] == 0 ||
-            (position.inCheck[k - 1] != 0 && position.undo[k - 2].captured != 0)) {
-            ext = -2;
-        }
-    }
-    // Pawn-push extension: a pawn with a free path to promotion.
-    if (movingKind(lastMove) == Pawn && movePromotion(lastMove) == Empty &&
-        pawnPathIsFree(position, lastTo, them)) {
-        ext += rankOf(lastTo) == (them == White ? 6 : 1) ? 4 : 2;
-    }
+    int32_t ext = lastMoveExtension(position);
 
     MovePicker picker;
     const bool inCheck = position.attackCount[them][position.kingSquare[us]] != 0;
@@ -224,12 +244,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
         position.inCheck[k] = 1;
         const int32_t evasions = picker.quietCount;
         if (evasions == 0) return matedScore(ply);
-        if (evasions == 1) {
-            ext += 4;
-        } else if (evasions == 2) {
-            ext += 2;
-        }
-        if (ply < 2 * searchStats.iteration) ext += 3;
+        ext += checkExtension(evasions, ply, searchStats.iteration);
     } else {
         position.inCheck[k] = 0;
         if (depth < 64 && ext == -OnePly && lastMoveIsHarmless(position, us, them, k, lastMove)) {

@@ -27,6 +27,16 @@ bool nullMoveAllowed(const Position& position, int32_t depth);
 // that a node not yet extended may be searched half a ply shallower.
 bool lastMoveWasHarmless(const Position& position);
 
+// The depth change (quarter plies) of the node's moves before check and
+// threat rules: -4 (one ply), -2 after a recapture that nothing else of the
+// opponent covers, plus 4 (pawn now on its seventh rank) or 2 after a pawn
+// push with a free path to promotion.
+int32_t extensionForLastMove(const Position& position);
+
+// What a node in check adds to its extension: 4 with one evasion, 2 with
+// two, and 3 more while ply is below twice the iteration.
+int32_t checkExtension(int32_t evasions, int32_t ply, int32_t iteration);
+
 // The score of a side that is mated at ply.
 inline int32_t matedScore(int32_t ply) {
     return ply / 2 - 29999;

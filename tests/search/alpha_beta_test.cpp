@@ -262,6 +262,99 @@ TEST_F(NodeTest, SearchRestoresThePositionAndStoresNothingWhenStopped) {
     EXPECT_EQ(ttProbe(gamePosition), nullptr);
 }
 
+struct ExtensionCase {
+    const char* name;
+    const char* fen;  // nullptr: the start position
+    std::vector<const char*> moves;
+    int32_t ext;  // quarter plies, -4 = one ply
+};
+
+TEST_F(NodeTest, RecaptureAndPawnPushExtensions) {
+    const ExtensionCase cases[] = {
+        {"a quiet move costs one ply", nullptr, {"e2e4", "e7e5", "g1f3"}, -4},
+        {"recapture nothing else covers", nullptr, {"e2e4", "d7d5", "e4d5", "d8d5"}, -2},
+        {"recapture the b7 pawn also covers",
+         nullptr,
+         {"e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "b8c6"},
+         -4},
+        {"a capture elsewhere", nullptr, {"e2e4", "d7d5", "g1f3", "d5e4"}, -4},
+        {"free pawn onto the seventh rank", "4k3/8/1P6/8/8/8/8/4K3 w - - 0 1", {"b6b7"}, 0},
+        {"free pawn onto the sixth rank", "4k3/8/8/1P6/8/8/8/4K3 w - - 0 1", {"b5b6"}, -2},
+        {"black pawn onto its seventh rank", "4k3/8/8/8/8/1p6/8/4K3 b - - 0 1", {"b3b2"}, 0},
+        {"path blocked", "1n2k3/8/8/1P6/8/8/8/4K3 w - - 0 1", {"b5b6"}, -4},
+        {"path covered more by the defence", "r3k3/8/8/1P6/8/8/8/4K3 w - - 0 1", {"b5b6"}, -4},
+        {"covered, but as often by the pawn's side",
+         "r3k3/8/2N5/1P6/8/8/8/4K3 w - - 0 1",
+         {"b5b6"},
+         -2},
+        {"a promotion", "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", {"b7b8q"}, -4},
+        {"a recapture that frees a pawn",
+         "4k3/8/2N5/1P6/8/8/7K/2r5 b - - 0 1",
+         {"c1c6", "b5c6"},
+         0},
+    };
+    for (const ExtensionCase& c : cases) {
+        SetUp();
+        if (c.fen != nullptr) setGame(c.fen);
+        play(c.moves);
+        EXPECT_EQ(extensionForLastMove(gamePosition), c.ext) << c.name;
+    }
+}
+
+TEST_F(NodeTest, SingleEvasionExtendsTheChild) {
+    // The white king on h1, checked by the a1 rook, has h2 only. The child
+    // is a full node and stores its result at the depth it was given.
+    setGame("8/8/8/8/8/5k2/8/r6K w - - 0 1");
+    struct {
+        int32_t depth, ply, childDepth;
+    } cases[] = {
+        {12, 1, 15},  // a full ply, and 3 more while ply is below 2 * iteration
+        {12, 2, 12},  // a full ply only
+    };
+    for (const auto& c : cases) {
+        ttClear();
+        searchNode(-32000, 32000, c.depth, c.ply);
+        makeMove(searchPosition, gameMove("h1h2"));
+        const TTEntry* child = ttProbe(searchPosition);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->depth, c.childDepth) << "at ply " << c.ply;
+    }
+}
+
+TEST_F(NodeTest, HarmlessMoveMakesTheChildrenShallower) {
+    // The children of a depth-20 node are full nodes that store their
+    // result at the depth they were given: 16 normally, 14 after a quiet
+    // opponent move that threatened nothing.
+    const GameCase cases[] = {
+        {"after a harmless move", {"e2e4", "e7e5", "a2a3"}, true},
+        {"after a threat to the e5 pawn", {"e2e4", "e7e5", "g1f3"}, false},
+    };
+    for (const GameCase& c : cases) {
+        SetUp();
+        play(c.moves);
+        searchStats.iteration = 5;
+        searchPosition = gamePosition;
+        alphaBeta(-32000, 32000, 20, 1);
+        makeMove(searchPosition, gameMove("a7a6"));
+        const TTEntry* child = ttProbe(searchPosition);
+        ASSERT_NE(child, nullptr) << c.name;
+        EXPECT_EQ(child->depth, c.expected ? 14 : 16) << c.name;
+    }
+}
+
+TEST(CheckExtension, ByEvasionCountAndPly) {
+    struct {
+        int32_t evasions, ply, iteration, extra;
+    } cases[] = {
+        {1, 1, 1, 7}, {1, 2, 1, 4}, {2, 1, 1, 5},  {2, 9, 4, 2},
+        {3, 7, 4, 3}, {3, 8, 4, 0}, {30, 1, 9, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkExtension(c.evasions, c.ply, c.iteration), c.extra)
+            << c.evasions << " evasions at ply " << c.ply << ", iteration " << c.iteration;
+    }
+}
+
 TEST_F(NodeTest, NoThreatReductionOnlyAfterAHarmlessQuietMove) {
     const GameCase cases[] = {
         {"a quiet pawn move", {"e2e4", "e7e5", "a2a3"}, true},

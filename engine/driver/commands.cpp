@@ -203,11 +203,8 @@ void inputMove(const char* line, const char* moveText) {
     if (gamePosition.sideToMove == gamePosition.computerSide && !engineState.forceMode &&
         !engineState.analyzeMode)
         print("Illegal Move. It is not your turn.\n");
-    makeMove(gamePosition, move);
-    recomputePstScore(gamePosition);
-    mateTest();
-    engineState.lastMoveTime = nowMs();
-    gamePosition.ttAge = (gamePosition.ttAge + 1) % 8;
+    // Made like every game move: mate test, move time and table age.
+    playGameMove(gamePosition, move);
     engineState.stopSearch = 1;
     followSideToMoveInAnalysis();
 }

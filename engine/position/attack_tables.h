@@ -38,12 +38,18 @@ extern SquareSet blackRearMask[64];
 // Fills every table above. Called once at program start.
 void buildAttackTables();
 
-// The 8-bit window of an occupancy set starting at bit start, taken from the
-// 32-bit half that holds it so that every shift stays below 32.
+// The 8-bit window of an occupancy set starting at bit start. Every line
+// lies inside one 32-bit half of the set, so the window can be taken from
+// that half with a shift below 32, which is what 32-bit targets do; 64-bit
+// targets shift the whole set once (the same bits either way).
 inline uint32_t occupancyWindow(SquareSet occupancy, int32_t start) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return static_cast<uint32_t>(occupancy >> start) & 0xFF;
+#else
     uint32_t half =
         start < 32 ? static_cast<uint32_t>(occupancy) : static_cast<uint32_t>(occupancy >> 32);
     return (half >> (start & 31)) & 0xFF;
+#endif
 }
 
 inline SquareSet fileAttacks(const Position& position, Square s) {

@@ -40,27 +40,28 @@ inline SquareSet removeAttacks(Position& position, Colour colour, PieceType kind
 
 // Sliders of both colours that reached an emptied square now see through it
 // (delta +1), or stop at a newly occupied one (delta -1). The square must be
-// empty in the occupancy sets. Same result as raysThrough for each colour
-// whose count at the square is not 0; the line look-ups from the square are
-// shared between the colours.
+// empty in the occupancy sets. Gives raysThrough for each colour whose count
+// at the square is not 0: with the square empty, what a slider on q reaches
+// past it is what a slider on the square reaches along the same line away
+// from q, so the line look-ups from the square serve every slider and both
+// colours.
 inline void correctRaysThrough(Position& position, Square square, int16_t delta) {
     const bool white = position.attackCount[White][square] != 0;
     const bool black = position.attackCount[Black][square] != 0;
     if (!white && !black) return;
     const SquareSet queens = position.byType[Queen];
-    const SquareSet straight = rookAttacks(position, square) & (position.byType[Rook] | queens);
-    const SquareSet diagonal = bishopAttacks(position, square) & (position.byType[Bishop] | queens);
+    const SquareSet straightLines = rookAttacks(position, square);
+    const SquareSet diagonalLines = bishopAttacks(position, square);
+    const SquareSet straight = straightLines & (position.byType[Rook] | queens);
+    const SquareSet diagonal = diagonalLines & (position.byType[Bishop] | queens);
     for (Colour c = White; c <= Black; ++c) {
         if (!(c == White ? white : black)) continue;
+        // Each ray lies on a line through the square, so it meets the line
+        // look-ups of the other direction nowhere.
         SquareSet rays = 0;
-        for (SquareSet q = straight & position.byColour[c]; q;) {
-            Square from = popLowestSquare(q);
-            rays |= rookAttacks(position, from) & beyond[from][square];
-        }
-        for (SquareSet q = diagonal & position.byColour[c]; q;) {
-            Square from = popLowestSquare(q);
-            rays |= bishopAttacks(position, from) & beyond[from][square];
-        }
+        for (SquareSet q = (straight | diagonal) & position.byColour[c]; q;)
+            rays |= beyond[popLowestSquare(q)][square];
+        rays &= straightLines | diagonalLines;
         int16_t* counts = position.attackCount[c];
         while (rays) counts[popLowestSquare(rays)] += delta;
     }

@@ -23,8 +23,6 @@ const MoveRecord* legalMatch(const MoveList& legal, const MoveRecord& remembered
     return nullptr;
 }
 
-}  // namespace
-
 std::string fallbackMoveText() {
     std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
     AdapterBoard board;
@@ -39,6 +37,8 @@ std::string fallbackMoveText() {
     if (chosen == nullptr) chosen = &legal.moves[0];
     return writeCoordinate(*chosen);
 }
+
+}  // namespace
 
 void fallbackBestmove() {
     adapterState.engineClock.stop();

@@ -12,6 +12,7 @@
 #include "config/adapter_config.h"
 #include "config/adapter_state.h"
 #include "process/engine_features.h"
+#include "uci/interface_commands.h"
 #include "uci/interface_output.h"
 #include "uci/ponderhit_command.h"
 #include "uci/position_command.h"
@@ -415,5 +416,55 @@ INSTANTIATE_TEST_SUITE_P(
         // A name never closed takes the rest of the line.
         NameFeatureCase{"Unclosed", "feature myname=\"Fake san=1", "\"Fake san=1", false}),
     [](const ::testing::TestParamInfo<NameFeatureCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct FallbackCase {
+    const char* name;
+    const char* position;
+    const char* savedBest;  // coordinate texts read on the position, or ""
+    const char* savedPonder;
+    const char* expected;
+};
+
+class FallbackBestmoveTest : public FrontEndStateTest,
+                             public ::testing::WithParamInterface<FallbackCase> {};
+
+// "stop" while no search runs: the adapter answers with a move of its own.
+TEST_P(FallbackBestmoveTest, PrefersTheRememberedMovesWhenLegal) {
+    const FallbackCase& c = GetParam();
+    handlePositionCommand(c.position);
+    AdapterBoard board;
+    boardAfterGame(guiGame, board);
+    // The remembered moves as a variation would leave them; one that is
+    // not legal here is put together by hand.
+    auto remembered = [&](const char* text) {
+        MoveRecord move = readMoveText(board, text);
+        if (move.empty() && *text != '\0') {
+            move.from = squareAt(text[0] - 'a', text[1] - '1');
+            move.to = squareAt(text[2] - 'a', text[3] - '1');
+        }
+        return move;
+    };
+    rememberedMoves.savedBestMove = remembered(c.savedBest);
+    rememberedMoves.savedPonderMove = remembered(c.savedPonder);
+    handleInterfaceLine("stop");
+    EXPECT_EQ(sent_, Lines{std::string("bestmove ") + c.expected});
+    EXPECT_EQ(adapterState.searchState.load(), SearchState::Idle);
+    EXPECT_TRUE(adapterState.outputSuppressed.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FallbackBestmoveTest,
+    ::testing::Values(
+        FallbackCase{"BestMove", "position startpos", "d2d4", "g1f3", "d2d4"},
+        FallbackCase{"PonderMoveWhenBestIsIllegal", "position startpos", "e7e5", "g1f3", "g1f3"},
+        FallbackCase{"FirstLegalMove", "position startpos", "e7e5", "d7d5", "b1a3"},
+        FallbackCase{"NothingRemembered", "position startpos moves e2e4", "", "", "a7a6"},
+        // Mated: the program's fixed answer.
+        FallbackCase{"NoLegalMove", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - -", "", "", "e2e4"}),
+    [](const ::testing::TestParamInfo<FallbackCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

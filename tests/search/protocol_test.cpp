@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,6 +102,45 @@ TEST(SearchProtocol, HashDuringASearchWaitsForItsEnd) {
     EXPECT_GT(created, report);
     // The new table serves the next search.
     EXPECT_EQ(engine.answer({"hash 64"}), std::vector<std::string>{Created4M});
+}
+
+TEST(SearchProtocol, PonderingLinesUntilTheOpponentMoves) {
+    Engine engine;
+    ASSERT_TRUE(engine.started());
+    ChildProcess& process = engine.process();
+    for (const char* command : {"new", "hard", "sd 2", "e2e4"}) process.send(command);
+    ASSERT_TRUE(process.waitForPrefix("move ", Timeout));
+    // From iteration 6 on each iteration names the best-scored reply so far:
+    // "pondering %s %6d [%2d-%2d]" with the iteration and the shallowest
+    // depth the previous one used.
+    std::vector<std::string> lines;
+    ASSERT_TRUE(process.waitForPrefix("pondering ", Timeout, &lines));
+    char move[16];
+    int score = 0, iteration = 0, shallowest = 0;
+    ASSERT_EQ(std::sscanf(lines.back().c_str(), "pondering %15s %d [%d-%d]", move, &score,
+                          &iteration, &shallowest),
+              4)
+        << lines.back();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "pondering %s %6d [%2d-%2d]", move, score, iteration,
+                  shallowest);
+    EXPECT_EQ(lines.back(), expected);
+    EXPECT_EQ(iteration, 6);
+    EXPECT_LE(shallowest, iteration);
+    EXPECT_GE(shallowest, 1);
+    // The opponent's move ends pondering with an empty line; the search
+    // for the answer follows.
+    process.send("d2d4");
+    lines.clear();
+    ASSERT_TRUE(process.waitForPrefix("move ", Timeout, &lines));
+    int lastPondering = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (startsWith(lines[i], "pondering ")) lastPondering = i;
+    }
+    ASSERT_GE(static_cast<int>(lines.size()), lastPondering + 4);
+    EXPECT_EQ(lines[lastPondering + 1], "");
+    EXPECT_EQ(lines[lastPondering + 2], "");
+    EXPECT_TRUE(startsWith(lines[lastPondering + 3], "Found move: ")) << lines[lastPondering + 3];
 }
 
 #endif

@@ -102,20 +102,17 @@ inline SquareSet attackersOf(const Position& position, Square s) {
 }
 
 // Union of the squares past s that the sliders of the colour attacking s
-// would reach along their lines. s must be empty in the occupancy sets.
+// would reach along their lines. s must be empty in the occupancy sets, so
+// what a slider on q reaches past s is what a slider on s reaches along the
+// same line away from q.
 inline SquareSet raysThrough(const Position& position, Colour colour, Square s) {
-    const SquareSet own = position.byColour[colour];
     const SquareSet queens = position.byType[Queen];
+    const SquareSet straightLines = rookAttacks(position, s);
+    const SquareSet diagonalLines = bishopAttacks(position, s);
+    SquareSet sliders = ((straightLines & (position.byType[Rook] | queens)) |
+                         (diagonalLines & (position.byType[Bishop] | queens))) &
+                        position.byColour[colour];
     SquareSet rays = 0;
-    SquareSet straight = rookAttacks(position, s) & own & (position.byType[Rook] | queens);
-    while (straight) {
-        Square q = popLowestSquare(straight);
-        rays |= rookAttacks(position, q) & beyond[q][s];
-    }
-    SquareSet diagonal = bishopAttacks(position, s) & own & (position.byType[Bishop] | queens);
-    while (diagonal) {
-        Square q = popLowestSquare(diagonal);
-        rays |= bishopAttacks(position, q) & beyond[q][s];
-    }
-    return rays;
+    while (sliders) rays |= beyond[popLowestSquare(sliders)][s];
+    return rays & (straightLines | diagonalLines);
 }

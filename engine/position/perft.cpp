@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "position/attack_tables.h"
@@ -148,7 +149,7 @@ bool parseEpdLine(const std::string& line, int32_t maxDepth, EpdCase& result) {
 }
 
 int runSuite(const char* path, int32_t maxDepth) {
-    FILE* file = std::fopen(path, "r");
+    std::ifstream file(path);
     if (!file) {
         std::printf("perft: cannot open %s\n", path);
         return 1;
@@ -157,10 +158,9 @@ int runSuite(const char* path, int32_t maxDepth) {
     int32_t passed = 0, failed = 0;
     uint64_t allNodes = 0;
     double allSeconds = 0;
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    std::string line;
+    while (std::getline(file, line)) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         EpdCase epd;
         if (!parseEpdLine(line, maxDepth, epd)) continue;
         if (epd.depth == 0) continue;
@@ -184,7 +184,6 @@ int runSuite(const char* path, int32_t maxDepth) {
         std::fflush(stdout);
         ++(ok ? passed : failed);
     }
-    std::fclose(file);
     std::printf("Total: %llu nodes in %.2f s, %llu nodes/s\n",
                 static_cast<unsigned long long>(allNodes), allSeconds,
                 static_cast<unsigned long long>(perSecond(allNodes, allSeconds)));

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "logging/text_file.h"
+#include "platform/priority.h"
 #include "platform/stopwatch.h"
 
 namespace {
@@ -16,6 +18,15 @@ Stopwatch logClock;
 bool logBuffering = true;
 std::deque<std::string> buffer;
 TextFile logFile;
+
+// The word of a known value, or the value in decimal.
+template <typename Value, size_t N>
+std::string wordFor(Value value, const std::pair<Value, const char*> (&words)[N]) {
+    for (const auto& [known, word] : words) {
+        if (known == value) return word;
+    }
+    return std::to_string(value);
+}
 
 }  // namespace
 
@@ -76,39 +87,26 @@ std::vector<std::string> bufferedLogEntries() {
 }
 
 std::string priorityClassWord(unsigned priorityClass) {
-    switch (priorityClass) {
-        case 0x20:
-            return "normal";
-        case 0x40:
-            return "idle";
-        case 0x80:
-            return "high";
-        case 0x100:
-            return "realtime";
-        default:
-            return std::to_string(priorityClass);
-    }
+    static const std::pair<unsigned, const char*> words[] = {
+        {kNormalPriorityClass, "normal"},
+        {kIdlePriorityClass, "idle"},
+        {kHighPriorityClass, "high"},
+        {kRealtimePriorityClass, "realtime"},
+    };
+    return wordFor(priorityClass, words);
 }
 
 std::string threadPriorityWord(int threadPriority) {
-    switch (threadPriority) {
-        case 0:
-            return "normal";
-        case 1:
-            return "above normal";
-        case 2:
-            return "highest";
-        case 15:
-            return "time critical";
-        case -15:
-            return "idle";
-        case -2:
-            return "lowest";
-        case -1:
-            return "below normal";
-        default:
-            return std::to_string(threadPriority);
-    }
+    static const std::pair<int, const char*> words[] = {
+        {kThreadPriorityNormal, "normal"},
+        {kThreadPriorityAboveNormal, "above normal"},
+        {kThreadPriorityHighest, "highest"},
+        {kThreadPriorityTimeCritical, "time critical"},
+        {kThreadPriorityIdle, "idle"},
+        {kThreadPriorityLowest, "lowest"},
+        {kThreadPriorityBelowNormal, "below normal"},
+    };
+    return wordFor(threadPriority, words);
 }
 
 void logPriorityClass(unsigned priorityClass) {

@@ -9,8 +9,9 @@
 #include "platform/event.h"
 #include "process/line_reader.h"
 
-// The maximum length of the engine's command line; a longer one is not
-// started (logged as a failed start).
+// The size of the engine's command-line buffer, terminator included: a
+// command line of this many bytes or more is not started (it is logged as
+// a failed start).
 inline constexpr size_t kMaxCommandLine = 260;
 
 // The command line: Program trimmed, with the hash argument when
@@ -39,5 +40,6 @@ bool startedEventExists();
 Event* startedEvent();
 void closeStartedEvent();
 
-// Set by quitEngine: the main loop's next wait ends the loop.
+// Set by quitEngine: the main loop's wait (the current one or the next)
+// ends the loop.
 Event& loopEndRequest();

@@ -169,14 +169,18 @@ int32_t generateCaptures(const Position& position, MoveList list) {
     out = emitRooks(position, out, own, targets);
     out = emitQueens(position, out, own, targets);
     out = emitKnights(position, out, own, targets);
-    out = pawnMoves(position, out, d.lastRank, Queen);
     const SquareSet pawns = position.byType[Pawn] & own & ~d.lastRank;
+    // Only pawns one step from the last rank can promote.
+    const bool promoting = (pawns & shiftSet(d.lastRank, -d.step)) != 0;
+    if (promoting) out = pawnMoves(position, out, d.lastRank, Queen);
     SquareSet pawnTargets = targets;
     if (position.epSquare != NoSquare) pawnTargets |= bit[position.epSquare];
     out = emitPawnCaptures(out, pawns, pawnTargets & ~d.lastRank, d, Empty);
-    out = pawnMoves(position, out, d.lastRank, Knight);
-    out = pawnMoves(position, out, d.lastRank, Rook);
-    out = pawnMoves(position, out, d.lastRank, Bishop);
+    if (promoting) {
+        out = pawnMoves(position, out, d.lastRank, Knight);
+        out = pawnMoves(position, out, d.lastRank, Rook);
+        out = pawnMoves(position, out, d.lastRank, Bishop);
+    }
     const Square king = position.kingSquare[stm];
     out = emitTargets(out, king, kingAttack[king] & targets, King);
     return closeList(list, out);
@@ -280,8 +284,9 @@ int32_t generateEvasionQuiets(Position& position, MoveList list) {
             out = emitRooks(position, out, own, block);
             out = emitQueens(position, out, own, block);
             out = pawnMoves(position, out, block & ~d.lastRank, Empty);
-            for (PieceType promotion : PromotionOrder)
-                out = pawnMoves(position, out, block & d.lastRank, promotion);
+            if (block & d.lastRank)
+                for (PieceType promotion : PromotionOrder)
+                    out = pawnMoves(position, out, block & d.lastRank, promotion);
         }
     }
     const SquareSet behind = raysBehindKing(position);

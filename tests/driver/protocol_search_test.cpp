@@ -54,6 +54,11 @@ TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
         {{"level 40 5 0", "otim 500"}, "6666"},
         // A clock sent while the engine played white stays white's clock.
         {{"black", "time 500", "white", "level 40 5 0"}, "6666"},
+        // "go" after the game ended is ignored: the engine keeps its colour
+        // (black), so the clock goes to black, who plays the set-up game.
+        {{"result *", "go", "time 500", std::string("setboard ") + beforeFoolsMateFen,
+          "level 40 5 0"},
+         "156"},
     };
     for (const auto& c : cases) {
         EngineSession engine;

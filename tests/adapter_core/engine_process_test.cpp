@@ -184,6 +184,7 @@ TEST_F(EngineProcessTest, HashOnTheCommandLineIsNotSentAsACommand) {
     applyOption("setoption name Hash value 32");
     EXPECT_EQ(engineCommandLine(), adapterConfig.program + " -hash=32MB");
     ASSERT_TRUE(startEngine());
+    applyOption("setoption name Hash value 64");  // a later change is no command either
     sendToEngine("marker");
     ASSERT_TRUE(waitForFileLine(path("rec.txt"), "marker", 30000));
     EXPECT_EQ(readLines(path("rec.txt")),

@@ -157,9 +157,11 @@ TEST(ProtocolCommands, OpponentMatePrintsTheResultAndStopsPlay) {
 TEST(ProtocolCommands, MateDuringAnalysisPrintsNoResult) {
     EngineSession engine;
     Lines output = engine.exchange({"new", "analyze", "f2f3", "e7e5", "g2g4", "d8h4", "exit"});
+    // Moves of both sides are the interface's in analysis: none is out of turn.
     for (const auto& line : output) {
         EXPECT_NE(line.rfind("0-1", 0), 0u) << line;
         EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("Illegal", 0), 0u) << line;
     }
     EXPECT_EQ(engine.exchange({"e1f2"}), Lines{"Illegal move: e1f2"});
     engine.quit();

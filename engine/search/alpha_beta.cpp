@@ -116,6 +116,33 @@ bool lastMoveIsHarmless(const Position& position, Colour us, Colour them, int32_
     return ext;
 }
 
+// The body of isRepetitionOrFiftyMoves, inlined into the node search.
+[[gnu::always_inline]] inline bool repeatsOrFiftyMoves(const Position& position) {
+    const int32_t k = position.ply;
+    // A capture or pawn move among the last two plies resets the count: no
+    // earlier position can repeat and the fifty-move count starts again.
+    // (The walk below starts two plies back, so it has to be told.) Slot 0
+    // of the history holds no move.
+    if (k >= 2 && irreversibleMove(position, k - 1)) return false;
+    if (k >= 3 && irreversibleMove(position, k - 2)) return false;
+    int32_t i = k - 2;
+    while (i > 1) {
+        int32_t previous = i - 1;
+        if (irreversibleMove(position, previous)) {
+            i = previous;
+            break;
+        }
+        int32_t sameSide = i - 2;
+        if (irreversibleMove(position, sameSide)) {
+            i = sameSide;
+            break;
+        }
+        if (position.undo[sameSide].hashKey == position.hashKey) return true;
+        i = sameSide;
+    }
+    return k - i > 100;
+}
+
 }  // namespace
 
 bool lastMoveWasHarmless(const Position& position) {
@@ -139,29 +166,7 @@ int32_t drawScore() {
 }
 
 bool isRepetitionOrFiftyMoves(const Position& position) {
-    const int32_t k = position.ply;
-    // A capture or pawn move among the last two plies resets the count: no
-    // earlier position can repeat and the fifty-move count starts again.
-    // (The walk below starts two plies back, so it has to be told.)
-    for (int32_t index = k - 1; index >= k - 2 && index >= 1; --index) {
-        if (irreversibleMove(position, index)) return false;
-    }
-    int32_t i = k - 2;
-    while (i > 1) {
-        int32_t previous = i - 1;
-        if (irreversibleMove(position, previous)) {
-            i = previous;
-            break;
-        }
-        int32_t sameSide = i - 2;
-        if (irreversibleMove(position, sameSide)) {
-            i = sameSide;
-            break;
-        }
-        if (position.undo[sameSide].hashKey == position.hashKey) return true;
-        i = sameSide;
-    }
-    return k - i > 100;
+    return repeatsOrFiftyMoves(position);
 }
 
 bool nullMoveAllowed(const Position& position, int32_t depth) {
@@ -195,7 +200,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     Move bestMove = EndOfList;
     int32_t bestScore = -SearchInfinity;
 
-    if (isRepetitionOrFiftyMoves(position)) {
+    if (repeatsOrFiftyMoves(position)) {
         int32_t score = drawScore();
         if (!state.stopSearch) ttStore(position, storeDepth, EndOfList, score, alpha, beta, ply);
         return score;

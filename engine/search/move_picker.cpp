@@ -179,9 +179,14 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
                 int32_t(*history)[64][64] = historyTable[position.sideToMove];
                 int32_t* scores = pickerScores[ply];
                 int32_t end = picker.capturesGenerated + picker.quietCount;
+                // A move handed out already (the hash move, the killers)
+                // scores 0, so that the selection below passes it over.
                 for (int32_t i = picker.capturesGenerated; i < end; ++i) {
                     Move quiet = list[i];
-                    if (isEndOfList(quiet)) continue;
+                    if (isEndOfList(quiet)) {
+                        scores[i] = 0;
+                        continue;
+                    }
                     Square to = moveTo(quiet);
                     scores[i] = history[balanceIndex(position, to)][moveFrom(quiet)][to];
                 }
@@ -191,12 +196,12 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
 
             case FullHistory: {
                 if (picker.quietsHandedOut < OrderedQuietMoves) {
-                    const int32_t* scores = pickerScores[ply];
+                    int32_t* scores = pickerScores[ply];
                     int32_t end = picker.capturesGenerated + picker.quietCount;
                     int32_t best = -1;
                     int32_t bestScore = 0;
                     for (int32_t i = picker.capturesGenerated; i < end; ++i) {
-                        if (!isEndOfList(list[i]) && scores[i] > bestScore) {
+                        if (scores[i] > bestScore) {
                             bestScore = scores[i];
                             best = i;
                         }
@@ -204,6 +209,7 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
                     if (best >= 0) {
                         move = list[best];
                         markUsed(list[best]);
+                        scores[best] = 0;
                         ++picker.quietsHandedOut;
                         return true;
                     }
@@ -330,7 +336,9 @@ void clearHistoryAndKillers() {
 }
 
 void ageHistory() {
+    // Counters never go below 0 (they only grow, saturating, and are
+    // divided), so the division by 8 is a plain shift.
     int32_t* counter = &historyTable[0][0][0][0];
     int32_t* end = counter + sizeof historyTable / sizeof(int32_t);
-    for (; counter != end; ++counter) *counter /= 8;
+    for (; counter != end; ++counter) *counter >>= 3;
 }

@@ -51,10 +51,6 @@ int32_t allocateNow(uint32_t bytes) {
     return 0;
 }
 
-inline uint64_t keyOf(const Position& position) {
-    return position.hashKey >> 16;
-}
-
 }  // namespace
 
 int32_t ttAllocate(uint32_t bytes) {
@@ -96,33 +92,13 @@ void ttClear() {
     }
 }
 
-TTEntry* ttProbe(const Position& position) {
-    TTEntry* table = ttTable[position.sideToMove];
-    if (table == nullptr) return nullptr;
-    TTEntry* bucket = table + (static_cast<uint32_t>(position.hashKey) & ttMask);
-    uint64_t key = keyOf(position);
-    TTEntry* found = nullptr;
-    if (bucket[0].key() == key) {
-        found = &bucket[0];
-    } else if (bucket[1].key() == key) {
-        found = &bucket[1];
-    } else {
-        return nullptr;
-    }
-    if (found->age() != position.ttAge) {
-        found->boundAndAge =
-            static_cast<uint8_t>((found->boundAndAge & 0x0F) | position.ttAge << 4);
-    }
-    return found;
-}
-
 void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
              int32_t beta, int32_t ply) {
     TTEntry* table = ttTable[position.sideToMove];
     if (table == nullptr) return;
     TTEntry* first = table + (static_cast<uint32_t>(position.hashKey) & ttMask);
     TTEntry* second = first + 1;
-    uint64_t key = keyOf(position);
+    uint64_t key = ttKey(position);
     int32_t age = position.ttAge;
     if (first->age() == age && first->key() != key &&
         (second->age() != age || second->depth <= first->depth)) {

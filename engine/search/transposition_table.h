@@ -53,9 +53,32 @@ int32_t ttAllocate(uint32_t bytes);
 // Empties every entry of both tables.
 void ttClear();
 
+// The key an entry holds for the position: the upper 48 bits of its hash key.
+inline uint64_t ttKey(const Position& position) {
+    return position.hashKey >> 16;
+}
+
 // The entry of the position in its side's table, or null. A found entry
-// takes the position's ttAge.
-TTEntry* ttProbe(const Position& position);
+// takes the position's ttAge. (Inline: every node probes.)
+inline TTEntry* ttProbe(const Position& position) {
+    TTEntry* table = ttTable[position.sideToMove];
+    if (table == nullptr) return nullptr;
+    TTEntry* bucket = table + (static_cast<uint32_t>(position.hashKey) & ttMask);
+    const uint64_t key = ttKey(position);
+    TTEntry* found;
+    if (bucket[0].key() == key) {
+        found = &bucket[0];
+    } else if (bucket[1].key() == key) {
+        found = &bucket[1];
+    } else {
+        return nullptr;
+    }
+    if (found->age() != position.ttAge) {
+        found->boundAndAge =
+            static_cast<uint8_t>((found->boundAndAge & 0x0F) | position.ttAge << 4);
+    }
+    return found;
+}
 
 // Stores a search result for the position (depth already at least 0). The
 // bound follows from score against alpha and beta; mate scores are stored

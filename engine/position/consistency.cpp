@@ -3,6 +3,7 @@
 
 #include "position/attack_tables.h"
 #include "position/hash_keys.h"
+#include "position/make_move.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ const char* findInconsistency(const Position& position) {
     return checkGameState(position);
 }
 
-KeySnapshot takeKeySnapshot(const Position& position) {
-    KeySnapshot snapshot;
+ChangeSnapshot takeChangeSnapshot(const Position& position) {
+    ChangeSnapshot snapshot;
     for (Square s = 0; s < 64; ++s) {
         snapshot.kindOn[s] = static_cast<int8_t>(position.board[s]);
         snapshot.colourOn[s] = (position.byColour[White] >> s & 1)   ? White
@@ -108,11 +109,14 @@ KeySnapshot takeKeySnapshot(const Position& position) {
     for (int32_t i = 0; i < 4; ++i) snapshot.castleRights[i] = position.castleRights[i];
     snapshot.epSquare = position.epSquare;
     snapshot.hashKey = position.hashKey;
+    snapshot.pstScore = position.pstScore;
+    snapshot.pstFromScratch = pstScoreFromScratch(position);
+    snapshot.totalMaterial = position.material[White] + position.material[Black];
     return snapshot;
 }
 
-const char* findKeyTransitionError(const KeySnapshot& before, const Position& after) {
-    const KeySnapshot now = takeKeySnapshot(after);
+const char* findKeyTransitionError(const ChangeSnapshot& before, const Position& after) {
+    const ChangeSnapshot now = takeChangeSnapshot(after);
     HashKey expected = before.hashKey;
     for (Square s = 0; s < 64; ++s) {
         if (before.colourOn[s] == now.colourOn[s] && before.kindOn[s] == now.kindOn[s]) continue;
@@ -126,4 +130,25 @@ const char* findKeyTransitionError(const KeySnapshot& before, const Position& af
     for (int32_t i = 0; i < 4; ++i)
         if (before.castleRights[i] != now.castleRights[i]) expected ^= castleKey[i];
     return expected == after.hashKey ? nullptr : "hashKey wrong";
+}
+
+bool pstTransitionCheckable(const ChangeSnapshot& before, const Position& after, Move move) {
+    int32_t dip = pieceValue[movingKind(move)];
+    if (movePromotion(move) != Empty) dip = pieceValue[movePromotion(move)];
+    const Square from = moveFrom(move), to = moveTo(move);
+    if (movingKind(move) == King && (to == from + 16 || to == from - 16)) dip = pieceValue[Rook];
+    const int32_t materialAfter = after.material[White] + after.material[Black];
+    const int32_t low =
+        (before.totalMaterial < materialAfter ? before.totalMaterial : materialAfter) - dip;
+    const int32_t high =
+        before.totalMaterial > materialAfter ? before.totalMaterial : materialAfter;
+    return phaseOfMaterial(low) == phaseOfMaterial(high);
+}
+
+const char* findPstTransitionError(const ChangeSnapshot& before, const Position& after, Move move) {
+    if (!pstTransitionCheckable(before, after, move)) return nullptr;
+    const int32_t change = after.pstScore - before.pstScore;
+    return change == pstScoreFromScratch(after) - before.pstFromScratch
+               ? nullptr
+               : "pstScore does not follow the piece-square sums";
 }

@@ -19,19 +19,36 @@ constexpr int32_t NewGameMaterialOffset = 3710 - 3940;
 // fault found.
 const char* findInconsistency(const Position& position);
 
-// The part of a position that determines how its key changes.
-struct KeySnapshot {
+// The part of a position that determines how its key and its piece-square
+// score change over one move.
+struct ChangeSnapshot {
     int8_t colourOn[64];  // -1 empty, else the colour of the piece
     int8_t kindOn[64];
     uint8_t castleRights[4];
     int32_t epSquare;
     HashKey hashKey;
+    int32_t pstScore;
+    int32_t pstFromScratch;  // the piece-square sum at the current phase
+    int32_t totalMaterial;
 };
-KeySnapshot takeKeySnapshot(const Position& position);
+ChangeSnapshot takeChangeSnapshot(const Position& position);
 
 // Checks the key after a change (make or unmake) from the snapshot taken
 // before it: every square whose piece changed XORs the old and the new
 // piece key, the en-passant key of the old and the new square is XORed, and
 // every castling right that changed XORs its key. Returns nullptr when the
 // key is right, else a description.
-const char* findKeyTransitionError(const KeySnapshot& before, const Position& after);
+const char* findKeyTransitionError(const ChangeSnapshot& before, const Position& after);
+
+// Checks pstScore after making the move from the snapshot taken before it.
+// Make takes every piece-square term at the phase of the material of that
+// moment, so pstScore keeps the phases at which its terms were added and is
+// not in general the from-scratch sum. When the material stays within one
+// phase throughout the move (it dips below the before and after values by at
+// most the piece lifted: the mover, the castling rook, or the promoted piece),
+// every term of the move was taken at that phase, and the change of pstScore
+// must equal the change of the from-scratch sum. Other moves are not checked.
+// Returns nullptr when right or not checkable, else a description.
+const char* findPstTransitionError(const ChangeSnapshot& before, const Position& after, Move move);
+// Whether findPstTransitionError can check this move.
+bool pstTransitionCheckable(const ChangeSnapshot& before, const Position& after, Move move);

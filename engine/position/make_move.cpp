@@ -21,11 +21,17 @@ inline void dropCastleRight(Position& position, int32_t right) {
 }
 
 #ifndef NDEBUG
-void assertConsistentAfter(const KeySnapshot& before, const Position& position) {
+void assertConsistentAfter(const ChangeSnapshot& before, const Position& position) {
     assert(findInconsistency(position) == nullptr);
     assert(findKeyTransitionError(before, position) == nullptr);
     (void)before;
     (void)position;
+}
+// After a make the piece-square score is checked as well.
+void assertConsistentAfterMove(const ChangeSnapshot& before, const Position& position, Move move) {
+    assertConsistentAfter(before, position);
+    assert(findPstTransitionError(before, position, move) == nullptr);
+    (void)move;
 }
 #endif
 
@@ -34,7 +40,7 @@ void assertConsistentAfter(const KeySnapshot& before, const Position& position) 
 int32_t makeMove(Position& position, Move move) {
     if (position.ply >= HistoryCapacity) return -1;
 #ifndef NDEBUG
-    const KeySnapshot before = takeKeySnapshot(position);
+    const ChangeSnapshot before = takeChangeSnapshot(position);
 #endif
     const Colour stm = position.sideToMove, opp = 1 - stm;
     const Square from = moveFrom(move), to = moveTo(move);
@@ -115,14 +121,14 @@ int32_t makeMove(Position& position, Move move) {
     position.movesPlayed[ply] = move;
     position.ply = ply + 1;
 #ifndef NDEBUG
-    assertConsistentAfter(before, position);
+    assertConsistentAfterMove(before, position, move);
 #endif
     return 0;
 }
 
 void unmakeMove(Position& position) {
 #ifndef NDEBUG
-    const KeySnapshot before = takeKeySnapshot(position);
+    const ChangeSnapshot before = takeChangeSnapshot(position);
 #endif
     const int32_t ply = --position.ply;
     const Colour stm = 1 - position.sideToMove, opp = 1 - stm;
@@ -168,7 +174,7 @@ void unmakeMove(Position& position) {
 int32_t makeNullMove(Position& position) {
     if (position.ply >= HistoryCapacity) return -1;
 #ifndef NDEBUG
-    const KeySnapshot before = takeKeySnapshot(position);
+    const ChangeSnapshot before = takeChangeSnapshot(position);
 #endif
     const int32_t ply = position.ply;
     position.undo[ply].epSquare = position.epSquare;
@@ -181,14 +187,14 @@ int32_t makeNullMove(Position& position) {
     position.ply = ply + 1;
     position.sideToMove = 1 - position.sideToMove;
 #ifndef NDEBUG
-    assertConsistentAfter(before, position);
+    assertConsistentAfterMove(before, position, NullMove);
 #endif
     return 0;
 }
 
 void unmakeNullMove(Position& position) {
 #ifndef NDEBUG
-    const KeySnapshot before = takeKeySnapshot(position);
+    const ChangeSnapshot before = takeChangeSnapshot(position);
 #endif
     const int32_t ply = --position.ply;
     position.sideToMove = 1 - position.sideToMove;

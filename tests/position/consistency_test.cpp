@@ -74,13 +74,34 @@ TEST(ConsistencyTest, EachCorruptionIsFound) {
 TEST(ConsistencyTest, KeyTransitionFollowsTheBoard) {
     buildTablesOnce();
     newGame(gamePosition);
-    const KeySnapshot before = takeKeySnapshot(gamePosition);
+    const ChangeSnapshot before = takeChangeSnapshot(gamePosition);
     ASSERT_EQ(makeMove(gamePosition, makeMoveValue(sq("g1"), sq("f3"), Knight)), 0);
     EXPECT_EQ(findKeyTransitionError(before, gamePosition), nullptr);
     gamePosition.hashKey ^= epKey[sq("e3")];
     EXPECT_NE(findKeyTransitionError(before, gamePosition), nullptr);
     gamePosition.hashKey ^= epKey[sq("e3")] ^ castleKey[0];
     EXPECT_NE(findKeyTransitionError(before, gamePosition), nullptr);
+}
+
+TEST(ConsistencyTest, PstTransitionFollowsThePieceSquareSums) {
+    buildTablesOnce();
+    // Full material from a FEN is 7880: lifting a knight (7580) stays in phase 7.
+    ASSERT_EQ(setupFromFenLine(gamePosition, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -"),
+              0);
+    const Move knight = makeMoveValue(sq("g1"), sq("f3"), Knight);
+    const ChangeSnapshot before = takeChangeSnapshot(gamePosition);
+    ASSERT_EQ(makeMove(gamePosition, knight), 0);
+    ASSERT_TRUE(pstTransitionCheckable(before, gamePosition, knight));
+    EXPECT_EQ(findPstTransitionError(before, gamePosition, knight), nullptr);
+    gamePosition.pstScore += 1;
+    EXPECT_NE(findPstTransitionError(before, gamePosition, knight), nullptr);
+    // A queen move lowers the phase while the queen is lifted (7880 - 900 is
+    // phase 6): such a move is not checkable.
+    ASSERT_EQ(setupFromFenLine(gamePosition, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -"),
+              0);
+    const ChangeSnapshot full = takeChangeSnapshot(gamePosition);
+    EXPECT_FALSE(
+        pstTransitionCheckable(full, gamePosition, makeMoveValue(sq("d1"), sq("d3"), Queen)));
 }
 
 }  // namespace

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "eval/piece_square_tables.h"
 #include "position/consistency.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -102,26 +100,6 @@ void expectRestored(const Position& before, const Position& after, int32_t freed
     }
 }
 
-// Whether every piece-square term of a move was taken at one phase: make
-// takes each term at the material of the moment, which dips below the
-// before/after values by at most the piece lifted (the mover, the castling
-// rook, or for a promotion the new piece). Then the incremental change of
-// pstScore must equal the change of the from-scratch sum.
-bool onePhaseThroughout(Move move, int32_t materialBefore, int32_t materialAfter) {
-    int32_t dip = pieceValue[movingKind(move)];
-    if (movePromotion(move) != Empty) dip = pieceValue[movePromotion(move)];
-    if (movingKind(move) == King &&
-        (moveTo(move) - moveFrom(move) == 16 || moveFrom(move) - moveTo(move) == 16))
-        dip = pieceValue[Rook];
-    const int32_t low = std::min(materialBefore, materialAfter) - dip;
-    const int32_t high = std::max(materialBefore, materialAfter);
-    return phaseOfMaterial(low) == phaseOfMaterial(high);
-}
-
-int32_t totalMaterial(const Position& p) {
-    return p.material[White] + p.material[Black];
-}
-
 // Walks the tree; after every make the position must pass the from-scratch
 // check, the key must follow from the board change and pstScore from the
 // piece-square sums. Returns the leaves and counts the pstScore checks made.
@@ -131,17 +109,13 @@ uint64_t checkedWalk(Position& position, int32_t depth, uint64_t& pstChecks) {
     const int32_t count = legalMoves(position, moves);
     uint64_t leaves = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const KeySnapshot before = takeKeySnapshot(position);
-        const int32_t pstBefore = position.pstScore, scratchBefore = pstScoreFromScratch(position);
-        const int32_t materialBefore = totalMaterial(position);
+        const ChangeSnapshot before = takeChangeSnapshot(position);
         EXPECT_EQ(makeMove(position, moves[i]), 0);
         const char* fault = findInconsistency(position);
         const char* keyFault = findKeyTransitionError(before, position);
-        if (!fault && !keyFault &&
-            onePhaseThroughout(moves[i], materialBefore, totalMaterial(position))) {
-            ++pstChecks;
-            if (position.pstScore - pstBefore != pstScoreFromScratch(position) - scratchBefore)
-                fault = "pstScore does not follow the piece-square sums";
+        if (!fault && !keyFault) {
+            if (pstTransitionCheckable(before, position, moves[i])) ++pstChecks;
+            fault = findPstTransitionError(before, position, moves[i]);
         }
         if (fault || keyFault) {
             ADD_FAILURE() << (fault ? fault : keyFault) << " after move " << std::hex << moves[i];

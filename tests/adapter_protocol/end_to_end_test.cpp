@@ -69,11 +69,19 @@ class InterfaceGame {
 
     // True when the text is a legal move in coordinate notation; it is played.
     bool play(const std::string& text) {
+        if (!isLegal(text)) return false;
         MoveRecord move = readMoveText(board_, text);
-        if (move.status != MoveTextRead || writeCoordinate(move) != text) return false;
-        if (!applyBoardMove(board_, move)) return false;
+        applyBoardMove(board_, move);
         moves_.push_back(text);
         return true;
+    }
+
+    // True when the text is a legal move of the position in coordinate notation.
+    bool isLegal(const std::string& text) const {
+        AdapterBoard board(board_);
+        MoveRecord move = readMoveText(board, text);
+        return move.status == MoveTextRead && writeCoordinate(move) == text &&
+               applyBoardMove(board, move);
     }
 
     // Plays the first legal move of the position (the opponent's reply).
@@ -99,6 +107,18 @@ std::pair<std::string, std::string> splitBestmove(const std::string& line) {
     return {move, ponderWord == "ponder" ? ponder : ""};
 }
 
+// Plays the answer's move; a ponder move it names must be a legal reply,
+// and is handed back ("" when there is none).
+void playBestmove(InterfaceGame& game, const std::string& line, const char* when,
+                  std::string* ponderMove = nullptr) {
+    const auto [move, ponder] = splitBestmove(line);
+    ASSERT_TRUE(game.play(move)) << "illegal bestmove " << when << ": " << line;
+    if (!ponder.empty()) {
+        EXPECT_TRUE(game.isLegal(ponder)) << "illegal ponder move: " << line;
+    }
+    if (ponderMove != nullptr) *ponderMove = ponder;
+}
+
 TEST(EndToEndTest, UciSessionWithTheRealEngine) {
 #ifndef TARNWICK_PATH
     GTEST_SKIP() << "the engine is not part of this build";
@@ -121,8 +141,9 @@ TEST(EndToEndTest, UciSessionWithTheRealEngine) {
     // A search on the clock.
     session.send(game.positionCommand());
     session.send("go wtime 20000 btime 20000 winc 100 binc 100");
-    auto [move, ponder] = splitBestmove(session.expect("bestmove", SearchTimeoutMs));
-    ASSERT_TRUE(game.play(move)) << "illegal bestmove " << move;
+    std::string ponder;
+    ASSERT_NO_FATAL_FAILURE(
+        playBestmove(game, session.expect("bestmove", SearchTimeoutMs), "on the clock", &ponder));
 
     // Pondering on the announced move (or any reply), then the ponder hit.
     if (ponder.empty() || !game.play(ponder)) ponder = game.playAnyReply();
@@ -131,8 +152,8 @@ TEST(EndToEndTest, UciSessionWithTheRealEngine) {
     session.send("go ponder wtime 19000 btime 19000 winc 100 binc 100");
     session.expect("info depth 1");
     session.send("ponderhit");
-    std::tie(move, ponder) = splitBestmove(session.expect("bestmove", SearchTimeoutMs));
-    ASSERT_TRUE(game.play(move)) << "illegal bestmove after ponderhit " << move;
+    ASSERT_NO_FATAL_FAILURE(
+        playBestmove(game, session.expect("bestmove", SearchTimeoutMs), "after ponderhit"));
 
     // A long search cut short by "stop".
     game.playAnyReply();
@@ -140,8 +161,8 @@ TEST(EndToEndTest, UciSessionWithTheRealEngine) {
     session.send("go wtime 600000 btime 600000");
     session.expect("info depth 1");
     session.send("stop");
-    std::tie(move, ponder) = splitBestmove(session.expect("bestmove", SearchTimeoutMs));
-    ASSERT_TRUE(game.play(move)) << "illegal bestmove after stop " << move;
+    ASSERT_NO_FATAL_FAILURE(
+        playBestmove(game, session.expect("bestmove", SearchTimeoutMs), "after stop"));
 
     // Analysis until "stop".
     game.playAnyReply();
@@ -150,8 +171,8 @@ TEST(EndToEndTest, UciSessionWithTheRealEngine) {
     session.expect("info depth 1");
     session.expect("info depth", SearchTimeoutMs);  // the engine's first thinking line
     session.send("stop");
-    std::tie(move, ponder) = splitBestmove(session.expect("bestmove", SearchTimeoutMs));
-    ASSERT_TRUE(game.play(move)) << "illegal bestmove after analysis " << move;
+    ASSERT_NO_FATAL_FAILURE(
+        playBestmove(game, session.expect("bestmove", SearchTimeoutMs), "after analysis"));
 
     session.quitAndWait();
     const long long deadline = steadyMs() + ReplyTimeoutMs;

@@ -93,6 +93,15 @@ TEST_F(TranslateGoTest, AnalysisTakesMovesBackWithUndo) {
     s().send("stop");
     // Nf3 is not Black's move: the first legal move of the position answers.
     EXPECT_EQ(s().expect("bestmove"), "bestmove a7a6");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"exit"}));
+
+    // One move forward: the engine is put in force mode for it.
+    s().send("position startpos moves e2e4 e7e5");
+    s().send("go infinite");
+    s().expect("info depth 1");
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"force", "e7e5", "analyze"}));
+    s().send("stop");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
     s().quitAndWait();
 }
 

@@ -321,6 +321,61 @@ TEST_F(NodeTest, SingleEvasionExtendsTheChild) {
     }
 }
 
+TEST_F(NodeTest, TableEntriesCutOffByDepthAndBound) {
+    // White is a knight up; the node is searched at ply 5 with depth 8.
+    const char* const fen = "4k3/pppp4/8/8/8/8/PPPP4/4K1N1 w - - 0 1";
+    const struct {
+        const char* name;
+        int32_t depth;
+        TTBound bound;
+        int32_t score;
+        int32_t alpha, beta;
+        bool cutOff;  // the node returns the entry's score at once
+    } cases[] = {
+        {"exact, deep enough", 8, Exact, 777, -32000, 32000, true},
+        {"exact, too shallow", 7, Exact, 777, -32000, 32000, false},
+        {"lower bound at beta", 8, LowerBound, 900, -100, 900, true},
+        {"lower bound below beta", 8, LowerBound, 900, -100, 901, false},
+        {"upper bound at alpha", 12, UpperBound, -700, -700, 100, true},
+        {"upper bound above alpha", 12, UpperBound, -700, -701, 100, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        setGame(fen);
+        // Stored at ply 5 with the window that gives the bound.
+        const int32_t storeAlpha = c.bound == UpperBound ? c.score : -32000;
+        const int32_t storeBeta = c.bound == LowerBound ? c.score : 32000;
+        ttStore(gamePosition, c.depth, EndOfList, c.score, storeAlpha, storeBeta, 5);
+        ASSERT_EQ(ttProbe(gamePosition)->bound(), c.bound) << c.name;
+        searchStats.nodeCount = 0;
+        const int32_t score = searchNode(c.alpha, c.beta, 8, 5);
+        if (c.cutOff) {
+            EXPECT_EQ(score, c.score) << c.name;
+            EXPECT_EQ(searchStats.nodeCount, 1) << c.name;
+        } else {
+            EXPECT_NE(score, c.score) << c.name;
+        }
+    }
+    // A mate score stored at ply 3 reads back at ply 5 two plies nearer.
+    SetUp();
+    setGame(fen);
+    ttStore(gamePosition, 8, EndOfList, 29997, -32000, 32000, 3);
+    EXPECT_EQ(searchNode(-32000, 32000, 8, 5), 29995);
+}
+
+TEST_F(NodeTest, UpperBoundLowersBeta) {
+    // The entry says at most 100; the evaluation is above that, so the
+    // shallow node stands pat at once and leaves the entry as it was.
+    setGame("4k3/pppp4/8/8/8/8/PPPP4/4K1N1 w - - 0 1");
+    ASSERT_GT(evaluate(gamePosition), 100);
+    ttStore(gamePosition, 8, EndOfList, 100, 100, 32000, 1);
+    EXPECT_EQ(searchNode(-32000, 32000, 8, 1), evaluate(gamePosition));
+    const TTEntry* entry = ttProbe(gamePosition);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->bound(), UpperBound);
+    EXPECT_EQ(entry->score, 100);
+}
+
 TEST_F(NodeTest, HarmlessMoveMakesTheChildrenShallower) {
     // The children of a depth-20 node are full nodes that store their
     // result at the depth they were given: 16 normally, 14 after a quiet

@@ -105,13 +105,21 @@ TEST_F(TableTest, NewerResultGoesFirstAndTheOlderMovesDown) {
     EXPECT_EQ(ttProbe(keyedPosition(KeyB)), nullptr);
 }
 
-TEST_F(TableTest, ShallowerSecondEntryIsReplacedByTheFirst) {
-    ttStore(keyedPosition(KeyA), 4, 0xA, 1, -32000, 32000, 0);
-    ttStore(keyedPosition(KeyB), 9, 0xB, 2, -32000, 32000, 0);  // A moves down
-    ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);  // B (9) moves over A (4)
-    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
-    EXPECT_EQ(bucket[0].key(), KeyC >> 16);
-    EXPECT_EQ(bucket[1].key(), KeyB >> 16);
+TEST_F(TableTest, SecondEntryNoDeeperThanTheFirstIsReplacedByIt) {
+    // The depth of A, then of B; B moves over A unless A is deeper.
+    const struct {
+        int32_t depthA, depthB;
+        HashKey second;
+    } cases[] = {{4, 9, KeyB}, {5, 5, KeyB}, {6, 5, KeyA}};
+    for (const auto& c : cases) {
+        ttClear();
+        ttStore(keyedPosition(KeyA), c.depthA, 0xA, 1, -32000, 32000, 0);
+        ttStore(keyedPosition(KeyB), c.depthB, 0xB, 2, -32000, 32000, 0);  // A moves down
+        ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);
+        const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
+        EXPECT_EQ(bucket[0].key(), KeyC >> 16) << c.depthA << " " << c.depthB;
+        EXPECT_EQ(bucket[1].key(), c.second >> 16) << c.depthA << " " << c.depthB;
+    }
 }
 
 TEST_F(TableTest, EntryOfAnOlderSearchIsOverwrittenInPlace) {

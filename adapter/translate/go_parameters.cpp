@@ -5,29 +5,46 @@
 
 #include "config/text_words.h"
 
+namespace {
+
+// The keywords that take the next word as their number; "nodes" and "mate"
+// have no field: their number is read and ignored.
+struct NumberKeyword {
+    const char* word;
+    int GoParameters::*field;
+};
+
+constexpr NumberKeyword NumberKeywords[] = {
+    {"wtime", &GoParameters::wtime},
+    {"btime", &GoParameters::btime},
+    {"winc", &GoParameters::winc},
+    {"binc", &GoParameters::binc},
+    {"movestogo", &GoParameters::movestogo},
+    {"depth", &GoParameters::depth},
+    {"nodes", nullptr},
+    {"mate", nullptr},
+    {"movetime", &GoParameters::movetime},
+};
+
+const NumberKeyword* numberKeyword(const std::string& word) {
+    for (const NumberKeyword& keyword : NumberKeywords) {
+        if (word == keyword.word) return &keyword;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 GoParameters parseGoParameters(const std::string& line) {
     GoParameters go;
     const std::vector<std::string> words = splitWords(line);
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        int* number = nullptr;
-        int ignored = 0;
-        if (word == "wtime") {
-            number = &go.wtime;
-        } else if (word == "btime") {
-            number = &go.btime;
-        } else if (word == "winc") {
-            number = &go.winc;
-        } else if (word == "binc") {
-            number = &go.binc;
-        } else if (word == "movestogo") {
-            number = &go.movestogo;
-        } else if (word == "depth") {
-            number = &go.depth;
-        } else if (word == "movetime") {
-            number = &go.movetime;
-        } else if (word == "nodes" || word == "mate") {
-            number = &ignored;  // read and ignored
+        if (const NumberKeyword* keyword = numberKeyword(word)) {
+            if (i + 1 < words.size()) {
+                const int number = readDecimal(words[++i]);
+                if (keyword->field != nullptr) go.*(keyword->field) = number;
+            }
         } else if (word == "ponder") {
             go.ponder = true;
         } else if (word == "infinite") {
@@ -36,7 +53,6 @@ GoParameters parseGoParameters(const std::string& line) {
             go.searchmoves = true;
             return go;
         }
-        if (number != nullptr && i + 1 < words.size()) *number = readDecimal(words[++i]);
     }
     return go;
 }

@@ -54,6 +54,49 @@ TEST_F(TranslateGoTest, FirstGoOrdinaryPlayAndTakeBack) {
     s().quitAndWait();
 }
 
+struct FirstGoCase {
+    const char* name;
+    const char* go;
+    Lines expected;
+};
+
+class FirstGoTest : public TranslateGoTest, public ::testing::WithParamInterface<FirstGoCase> {};
+
+// The time control and the limits a first "go" of a game sends.
+TEST_P(FirstGoTest, SendsTimeControlAndLimits) {
+    start("go => say move e2e4\n");
+    s().send("position startpos");
+    s().send(GetParam().go);
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
+    EXPECT_EQ(s().engineCommandsSinceMark(), GetParam().expected);
+    s().quitAndWait();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, FirstGoTest,
+    ::testing::Values(
+        // The increment in whole seconds, rounded; a move time below one
+        // second still gives the engine one.
+        FirstGoCase{"IncrementAndShortMoveTime",
+                    "go wtime 60000 btime 60000 winc 1500 binc 0 movetime 500",
+                    {"new", "post", "hard", "level 0 1 2", "black", "time 6000", "otim 6000",
+                     "st 1", "white", "go"}},
+        // No clock: a day-long time control; the move time in seconds.
+        FirstGoCase{"MoveTimeOnly",
+                    "go movetime 2500",
+                    {"new", "post", "hard", "level 0 1440 0", "black", "st 2", "white", "go"}},
+        // Less than half a minute: minutes 0 and the seconds.
+        FirstGoCase{"SecondsOnly",
+                    "go wtime 20000 btime 25000",
+                    {"new", "post", "hard", "level 0 0:20 0", "black", "time 2000", "otim 2500",
+                     "white", "go"}},
+        // "nodes" and "mate" numbers are read and ignored.
+        FirstGoCase{"MovesToGo",
+                    "go nodes 100 mate 2 wtime 90000 btime 60000 movestogo 40",
+                    {"new", "post", "hard", "level 40 2 0", "black", "time 9000", "otim 6000",
+                     "white", "go"}}),
+    [](const ::testing::TestParamInfo<FirstGoCase>& p) { return std::string(p.param.name); });
+
 TEST_F(TranslateGoTest, DepthLimitIsSentEnforcedAndLifted) {
     // The engine reports a depth beyond the limit: the adapter tells it to move.
     start("go => say 6 10 10 100 e2e4\n? => say move e2e4\ne7e5 => say move g1f3\n");

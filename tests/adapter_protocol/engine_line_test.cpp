@@ -33,24 +33,26 @@ Lines startingWith(const Lines& lines, const std::string& prefix) {
 TEST_F(EngineLineTest, FeaturesAreAcceptedRememberedAndUsed) {
     const Lines startup = start(
         "protover => say feature usermove=1 san=1 myname=\"Fake Engine One\" "
-        "variants=\"normal,nocastle\" colors=0 ping=1 loose done=1\n"
+        "variants=\"normal,nocastle\" colors=0 time=0 ping=1 loose done=1\n"
         "usermove => say move Nf6\n");
     // One answer per item, in order; the item without "=" repeats the key before it.
     EXPECT_EQ(startingWith(startup, "accepted "),
               (Lines{"accepted usermove", "accepted san", "accepted myname", "accepted variants",
-                     "accepted colors", "accepted ping", "accepted ping", "accepted done"}));
+                     "accepted colors", "accepted time", "accepted ping", "accepted ping",
+                     "accepted done"}));
 
     s().send("uci");
     EXPECT_EQ(s().expect("id name"), "id name \"Fake Engine One\"");
     s().expect("uciok");
 
     // Moves go out in algebraic notation after "usermove "; without the
-    // colors feature no "white"/"black"; the engine's algebraic move is read.
+    // colors feature no "white"/"black", without the time feature no
+    // clocks; the engine's algebraic move is read.
     s().send("position startpos moves g1f3");
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().expect("bestmove"), "bestmove g8f6");
-    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1 0",
-                                                    "time 6000", "otim 6000", "usermove Nf3"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 0 1 0", "usermove Nf3"}));
     s().quitAndWait();
 }
 

@@ -8,6 +8,7 @@
 
 #include "eval/evaluate.h"
 #include "position/consistency.h"
+#include "position/exchange.h"
 #include "position/make_move.h"
 #include "search/move_picker.h"
 #include "search/search.h"
@@ -196,6 +197,18 @@ TEST_F(NodeTest, QuiescenceStandsPatAtBetaAndAtPlySixtyFour) {
     ttClear();
     EXPECT_EQ(searchNode(-32000, 0, 0, 64), eval);
     EXPECT_EQ(searchNode(-32000, 0, 20, 64), eval);
+}
+
+TEST_F(NodeTest, QuiescenceSearchesOnlyCapturesThatCanReachBetaLessFifty) {
+    // One capture, exd5, of an undefended pawn: it is searched when its
+    // exchange value is at least beta - eval - 50, and then lifts the score.
+    setGame("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
+    const int32_t eval = evaluate(gamePosition);
+    const int32_t gain = exchangeValue(gamePosition, gameMove("e4d5"));
+    ASSERT_GT(gain, 50);
+    EXPECT_GT(searchNode(-32000, eval + gain + 50, 0, 5), eval);
+    ttClear();
+    EXPECT_EQ(searchNode(-32000, eval + gain + 51, 0, 5), eval);
 }
 
 TEST_F(NodeTest, EvasionChainsStopAtThePerPlyStorage) {

@@ -389,6 +389,21 @@ TEST_F(NodeTest, UpperBoundLowersBeta) {
     EXPECT_EQ(entry->score, 100);
 }
 
+TEST_F(NodeTest, NullMoveChildIsSearchedThreePliesShallower) {
+    // The position after the pass (Black to move, the same board) is
+    // searched to depth + ext - 12 and stores its result at that depth.
+    setGame("3qk3/3rb3/8/8/8/8/3RB3/3QK3 w - - 0 1");
+    play({"e2f3", "e7f6"});
+    const int32_t ext = lastMoveWasHarmless(gamePosition) ? -6 : -4;
+    searchPosition = gamePosition;
+    searchStats.iteration = 5;
+    alphaBeta(-32000, 32000, 31, 1);
+    makeNullMove(searchPosition);
+    const TTEntry* child = ttProbe(searchPosition);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->depth, 31 + ext - 12);
+}
+
 TEST_F(NodeTest, HarmlessMoveMakesTheChildrenShallower) {
     // The children of a depth-20 node are full nodes that store their
     // result at the depth they were given: 16 normally, 14 after a quiet

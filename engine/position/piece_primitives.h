@@ -125,7 +125,7 @@ inline void movePieceWith(Position& position, Colour colour, PieceType kind, Squ
     clearOccupied(position, from);
     SquareSet before = 0;
     if constexpr (fullFlag) {
-        before = removeAttacks(position, colour, kind, from);
+        before = pieceAttacks(position, kind, colour, from);
         correctRaysThrough(position, from, 1);
     }
     if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][from];
@@ -137,8 +137,16 @@ inline void movePieceWith(Position& position, Colour colour, PieceType kind, Squ
         int32_t phase = gamePhase(position);
         position.pstScore +=
             colour == White ? pst(phase, White, kind, to) : -pst(phase, Black, kind, to);
-        SquareSet after = addAttacks(position, colour, kind, to);
+        const SquareSet after = pieceAttacks(position, kind, colour, to);
         correctRaysThrough(position, to, -1);
+        // The piece's attacks counted down at from and up at to: squares in
+        // both sets keep their count. (The ray corrections read the counts
+        // only to skip squares no piece of a colour attacks; the mover never
+        // attacks its own square, so the order of the updates changes
+        // nothing.)
+        int16_t* counts = position.attackCount[colour];
+        for (SquareSet lost = before & ~after; lost;) --counts[popLowestSquare(lost)];
+        for (SquareSet gained = after & ~before; gained;) ++counts[popLowestSquare(gained)];
         position.gainedAttacks[position.ply] = after & ~before;
     }
     position.byColour[colour] |= bit[to];

@@ -47,8 +47,10 @@ std::vector<EpdLine> readSuite() {
     return lines;
 }
 
-#ifdef SANITIZED_BUILD
-constexpr uint64_t MaxLeaves = 40000;  // the sanitizer build skips the big trees
+#if defined(SANITIZED_BUILD) || !defined(NDEBUG)
+// Sanitizer and debug builds (the latter check the whole position after
+// every make and unmake) skip the big trees.
+constexpr uint64_t MaxLeaves = 40000;
 #else
 constexpr uint64_t MaxLeaves = ~uint64_t{0};
 #endif

@@ -45,12 +45,16 @@ int32_t exchangeValue(const Position& position, Move move) {
     }
     // The piece-square values of the current phase, [colour][kind][square].
     const int16_t(*const value)[7][64] = pieceSquareTable[gamePhase(position)];
-    SquareSet attackers = attackersOf(position, to) & ~bit[from];
     int32_t gain[MaxExchangeLength];
     gain[0] = pieceValue[captured] + value[them][captured][to] -
               (value[us][kind][from] - value[us][kind][to]);
+    const SquareSet behindFrom = xrayAttackers(position, from, to);
+    // No piece of theirs attacks the square (the attack counts are exact) and
+    // none stands behind the capturer: nobody can recapture.
+    if (position.attackCount[them][to] == 0 && (behindFrom & position.byColour[them]) == 0)
+        return gain[0];
+    SquareSet attackers = (attackersOf(position, to) & ~bit[from]) | behindFrom;
     int32_t onSquare = pieceValue[kind] + value[us][kind][to];
-    attackers |= xrayAttackers(position, from, to);
 
     Colour side = us;
     int32_t sign = -1, n = 1;

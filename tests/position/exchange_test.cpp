@@ -50,6 +50,9 @@ TEST_F(ExchangeTest, SlidersBehindJoinThroughXrays) {
     // defended once by a rook is lost to the bishop alone, won with the queen.
     EXPECT_LT(value("4r1k1/8/8/4n3/8/8/1B6/4K3 w - -", "b2e5"), 50);
     EXPECT_GT(value("4r1k1/8/8/4n3/8/8/1B6/Q3K3 w - -", "b2e5"), 250);
+    // A defender behind the capturer: nothing of black's attacks e6, yet the
+    // a2 bishop recaptures through c4 once the bishop has left it.
+    EXPECT_LT(value("4k3/8/4n3/8/2B5/8/b7/4K3 w - -", "c4e6"), 50);
 }
 
 TEST_F(ExchangeTest, NonCapturesHaveFixedValues) {

@@ -11,8 +11,9 @@
 
 // Plies the history arrays hold, game and search together.
 constexpr int32_t HistoryCapacity = 800;
-// Plies kept free for the search when the game refuses further moves: the
-// search never goes deeper than this below the game position.
+// Plies kept free for the search once the game refuses further moves; the
+// search must stay within this many plies of the game position (its own
+// ply limit is well below it).
 constexpr int32_t SearchPlyReserve = 128;
 
 // State saved by makeMove so that unmakeMove can restore it.

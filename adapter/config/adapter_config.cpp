@@ -27,7 +27,8 @@ void AdapterConfig::reset() {
     levelExtend = LevelExtendMode::Progressive;
     terminateHard = false;
     ownBook = false;
-    name = author = kEmptySetting;
+    name = kEmptySetting;
+    author = kEmptySetting;
 }
 
 // Delay and InitTime are plain integers in the configuration; a negative

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <utility>
 
 // The literal that stands for an empty string wherever a setting is given.
 inline constexpr const char* kEmptySetting = "<empty>";
@@ -17,10 +19,34 @@ enum class EditMode : int { Setboard = 0, Edit = 1, CbEdit = 2 };
 // How a new time control is chosen when the interface's clock runs ahead.
 enum class LevelExtendMode : int { Progressive = 0, Strict = 1, Failsafe = 2 };
 
-// The string settings are written only while no other thread reads them
-// (start-up, "setoption" on the interface thread, the engine's "myname"
-// feature during the start-up dialogue); the scalar settings are read and
-// written by several threads and are therefore atomic words.
+// A string setting that two threads may use at once: the engine's "myname"
+// feature (engine reader) replaces the name that "uci" (interface reader)
+// reports, so every read and write takes a lock.
+class SharedText {
+  public:
+    explicit SharedText(std::string value) : value_(std::move(value)) {}
+    SharedText& operator=(std::string value) {
+        std::lock_guard<std::mutex> hold(lock_);
+        value_ = std::move(value);
+        return *this;
+    }
+    std::string get() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return value_;
+    }
+    friend bool operator==(const SharedText& text, const std::string& value) {
+        return text.get() == value;
+    }
+
+  private:
+    mutable std::mutex lock_;
+    std::string value_;
+};
+
+// The other string settings are written only while no other thread reads
+// them (start-up and "setoption", both on the interface thread); the scalar
+// settings are read and written by several threads and are therefore atomic
+// words.
 struct AdapterConfig {
     std::string program = kEmptySetting;      // engine command line
     std::string initString = kEmptySetting;   // sent once after the start-up dialogue
@@ -47,7 +73,7 @@ struct AdapterConfig {
     // (logFileOpen(), logging/log.h).
 
     // Identity, from the [ENGINE] section (and name from "myname").
-    std::string name = kEmptySetting;
+    SharedText name{kEmptySetting};
     std::string author = kEmptySetting;
 
     // Back to the defaults (used by tests; the program starts with them).

@@ -21,7 +21,7 @@
 namespace {
 
 void handleUci() {
-    sendToInterface("id name " + adapterConfig.name);
+    sendToInterface("id name " + adapterConfig.name.get());
     sendToInterface("id author " + adapterConfig.author);
     for (const std::string& option : optionListLines()) sendToInterface(option);
     sendToInterface("uciok");

@@ -187,6 +187,7 @@ Move think() {
 
     allotTime();
 
+    bool endedByItself = false;  // time or depth limit, not a command
     int32_t& iteration = searchStats.iteration;
     for (iteration = startIteration; iteration < IterationLimit; ++iteration) {
         searchStats.rootMoveIndex = 0;
@@ -195,6 +196,7 @@ Move think() {
         if (nowMs() - state.lastMoveTime >= state.timeAllotted ||
             (state.depthLimit != 0 && state.depthLimit <= iteration)) {
             state.stopSearch = 1;
+            endedByItself = true;
             break;
         }
         const int32_t depth = iteration * 4 - 4;
@@ -287,7 +289,10 @@ Move think() {
                                             static_cast<uint32_t>(searchStats.nodeCount));
     ageHistory();
     ttEndSearch();
-    if (state.analyzeMode != 0 && state.stopSearch == 0) waitForInput();
+    // An analysis that has ended by itself (all iterations done, or the
+    // depth limit of "sd" reached) waits for the next input line; otherwise
+    // the main loop would search the same position again and again.
+    if (state.analyzeMode != 0 && (state.stopSearch == 0 || endedByItself)) waitForInput();
     return best;
 }
 

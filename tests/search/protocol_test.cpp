@@ -104,6 +104,31 @@ TEST(SearchProtocol, HashDuringASearchWaitsForItsEnd) {
     EXPECT_EQ(engine.answer({"hash 64"}), std::vector<std::string>{Created4M});
 }
 
+// An analysis with a depth limit ends by itself and then waits for input,
+// instead of the main loop starting the same search again every turn. The
+// status line tells: it counts from the start of the search it reports, so
+// a second after the analysis printed its last iteration it must show at
+// least that second, which a search restarted meanwhile would not.
+TEST(SearchProtocol, AnalysisWithADepthLimitWaitsForInput) {
+    Engine engine;
+    ASSERT_TRUE(engine.started());
+    engine.answer({"setboard 8/5k2/8/3p4/3P4/8/5K2/8 w - - 0 1", "sd 9"});
+    engine.process().send("analyze");
+    ASSERT_TRUE(engine.process().waitForPrefix("  8 ", Timeout));
+    sleep(1);
+    std::string status;
+    for (const std::string& line : engine.answer({"."})) {
+        if (status.empty() && startsWith(line, "stat01: ")) status = line;
+    }
+    int centiseconds = -1, nodes = 0, iteration = 0, left = 0, all = 0;
+    ASSERT_EQ(std::sscanf(status.c_str(), "stat01: %d %d %d %d %d", &centiseconds, &nodes,
+                          &iteration, &left, &all),
+              5)
+        << status;
+    EXPECT_GE(centiseconds, 100) << status;
+    engine.answer({"exit"});
+}
+
 TEST(SearchProtocol, PonderingLinesUntilTheOpponentMoves) {
     Engine engine;
     ASSERT_TRUE(engine.started());

@@ -1,12 +1,15 @@
 // The search driver end to end in-process: mates found with their scores,
 // the report, the single-move and no-move cases, the depth limit, the
 // thinking line and the status line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "driver/input.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -311,7 +314,31 @@ TEST_F(SearchTest, ThinkingLinesFromIterationEightInTheirFormat) {
     EXPECT_EQ(lastScore, report.score);
 }
 
+// A pipe that stands in for standard input while a test runs the engine's
+// input reader: lines are written to it one at a time, its writing end stays
+// open (so the reader never sees the end of input), and the reader is
+// stopped when the test ends.
+class PipedInput {
+  public:
+    PipedInput() {
+        if (pipe(fds_) == 0) dup2(fds_[0], 0);
+    }
+    ~PipedInput() {
+        stopInputThread();
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    bool sendLine() { return write(fds_[1], "\n", 1) == 1; }
+
+  private:
+    int fds_[2] = {-1, -1};
+};
+
 TEST_F(SearchTest, AnalysisSearchesASingleMoveIgnoresMatesAndPrintsNoReport) {
+    // An analysis that reaches its depth limit waits for an input line before
+    // it returns: each search below gets an empty line.
+    PipedInput input;
+    ASSERT_TRUE(input.sendLine());
     // The single legal move is searched in analysis.
     engineState.analyzeMode = 1;
     engineState.depthLimit = 3;
@@ -324,6 +351,7 @@ TEST_F(SearchTest, AnalysisSearchesASingleMoveIgnoresMatesAndPrintsNoReport) {
     // the depth limit stops it before iteration 5.
     engineState.depthLimit = 5;
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    ASSERT_TRUE(input.sendLine());
     EXPECT_EQ(capturedOutput([&] { found = think(); }), "");
     EXPECT_EQ(text(found), "a1a8");
     EXPECT_EQ(searchStats.iteration, 5);

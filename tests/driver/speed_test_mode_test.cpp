@@ -1,6 +1,7 @@
 // The "speedtest" mode on the game files the project ships.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -63,6 +64,19 @@ TEST(SpeedTestMode, SearchTestAlongAStoredGame) {
     EXPECT_EQ(reports, 40) << "one search after each of the game's 40 full moves";
     EXPECT_GE(numberAfter(output, "Total Time: "), 0);
     EXPECT_GT(numberAfter(output, "Total Nodes: "), 0);
+}
+
+// The node count of the search test along the shipped game is the search's
+// signature: it changes with anything the search, the move ordering, the
+// evaluation or move generation compute, and with nothing else. A change
+// meant to alter the search updates tests/data/search_signature.txt with it;
+// a change meant only to make things faster must leave it alone.
+TEST(SpeedTestMode, SearchSignatureIsUnchanged) {
+    std::ifstream file(dataDir + "/search_signature.txt");
+    int expected = -1;
+    ASSERT_TRUE(file >> expected);
+    const Lines output = runSpeedTest({dataDir + "/speedtest_games.pgn", "8"});
+    EXPECT_EQ(numberAfter(output, "Total Nodes: "), expected);
 }
 
 TEST(SpeedTestMode, IllegalMoveEndsTheGameAndTheTestRunsOnWhatWasRead) {

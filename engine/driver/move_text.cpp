@@ -13,26 +13,6 @@ constexpr Move noMove = EndOfList;
 constexpr Square e1 = squareOf(4, 0);
 constexpr Square e8 = squareOf(4, 7);
 
-// The piece kind of a letter of either case; Empty for any other character.
-PieceType pieceOfLetter(char letter) {
-    switch (std::tolower(static_cast<unsigned char>(letter))) {
-        case 'p':
-            return Pawn;
-        case 'r':
-            return Rook;
-        case 'n':
-            return Knight;
-        case 'b':
-            return Bishop;
-        case 'q':
-            return Queen;
-        case 'k':
-            return King;
-        default:
-            return Empty;
-    }
-}
-
 bool isFileLetter(char c) {
     return c >= 'a' && c <= 'h';
 }
@@ -76,10 +56,10 @@ Move parseCoordinateMove(const Position& position, const char* text) {
     PieceType promotion = Empty;
     const char fifth = text[4];
     if (std::isalpha(static_cast<unsigned char>(fifth))) {
-        promotion = pieceOfLetter(fifth);
+        promotion = pieceTypeOfLetter(fifth);
         if (promotion == Empty) return noMove;
     } else if (fifth == '=') {
-        promotion = pieceOfLetter(text[5]);
+        promotion = pieceTypeOfLetter(text[5]);
     }
     const Square from = squareOf(text[0] - 'a', text[1] - '1');
     const Square to = squareOf(text[2] - 'a', text[3] - '1');
@@ -94,7 +74,7 @@ Move parseAlgebraicMove(Position& position, const char* text) {
 
     PieceType promotion = Empty;
     if (end >= 2 && text[end - 2] == '=') {
-        promotion = pieceOfLetter(text[end - 1]);
+        promotion = pieceTypeOfLetter(text[end - 1]);
         if (promotion == Empty) return noMove;
         end -= 2;
     }
@@ -157,7 +137,7 @@ Move parseAlgebraicMove(Position& position, const char* text) {
     PieceType piece = Pawn;
     if (at == 0) {
         if (pawnOnly) return noMove;
-        piece = pieceOfLetter(text[0]);
+        piece = pieceTypeOfLetter(text[0]);
         if (piece == Empty) return noMove;
     } else if (at > 0) {
         return noMove;

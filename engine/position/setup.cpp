@@ -58,25 +58,6 @@ struct Placement {
     int32_t kings[2];
 };
 
-PieceType kindOfLetter(char letter) {
-    switch (letter) {
-        case 'p':
-            return Pawn;
-        case 'r':
-            return Rook;
-        case 'n':
-            return Knight;
-        case 'b':
-            return Bishop;
-        case 'q':
-            return Queen;
-        case 'k':
-            return King;
-        default:
-            return Empty;
-    }
-}
-
 // Reads the placement field: ranks 8 to 1 separated by '/', each exactly
 // eight squares. A piece letter fills one square, a digit d ('1' to '8')
 // d empty squares, and any other character one empty square. A rank with
@@ -94,7 +75,7 @@ bool readPlacement(const char* text, Placement& placement) {
         int32_t width = 1;
         if (*c >= '1' && *c <= '8') width = *c - '0';
         if (file + width > 8) return false;
-        const PieceType kind = kindOfLetter(static_cast<char>(*c | 0x20));
+        const PieceType kind = pieceTypeOfLetter(*c);
         if (kind != Empty && !(*c >= '1' && *c <= '8')) {
             const Colour colour = (*c >= 'a' && *c <= 'z') ? Black : White;
             const Square s = squareOf(file, 7 - row);

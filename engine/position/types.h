@@ -42,6 +42,27 @@ using MoveList = Move*;
 // Slots the search keeps per ply and the legal-move list uses.
 constexpr int32_t MoveListSlots = 256;
 
+// The piece kind a letter of either case names (p, r, n, b, q, k); Empty for
+// any other character.
+inline constexpr PieceType pieceTypeOfLetter(char letter) {
+    switch (letter | 0x20) {
+        case 'p':
+            return Pawn;
+        case 'r':
+            return Rook;
+        case 'n':
+            return Knight;
+        case 'b':
+            return Bishop;
+        case 'q':
+            return Queen;
+        case 'k':
+            return King;
+        default:
+            return Empty;
+    }
+}
+
 inline constexpr Square squareOf(int32_t file, int32_t rank) {
     return file * 8 + rank;
 }

@@ -67,6 +67,11 @@ inline void correctRaysThrough(Position& position, Square square, int16_t delta)
     }
 }
 
+// A piece's share of pstScore (white's sum minus black's).
+inline int32_t pstTerm(int32_t phase, Colour colour, PieceType kind, Square square) {
+    return colour == White ? pst(phase, White, kind, square) : -pst(phase, Black, kind, square);
+}
+
 template <bool keyFlag, bool fullFlag>
 inline void removePieceWith(Position& position, SquareSet& out, Colour colour, PieceType kind,
                             Square square) {
@@ -75,8 +80,7 @@ inline void removePieceWith(Position& position, SquareSet& out, Colour colour, P
     position.material[colour] -= pieceValue[kind];
     if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
-        position.pstScore +=
-            colour == White ? -pst(phase, White, kind, square) : pst(phase, Black, kind, square);
+        position.pstScore -= pstTerm(phase, colour, kind, square);
     }
     position.byColour[colour] &= ~bit[square];
     position.byType[kind] &= ~bit[square];
@@ -96,8 +100,7 @@ inline void addPieceWith(Position& position, SquareSet& out, Colour colour, Piec
     position.material[colour] += pieceValue[kind];
     if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
-        position.pstScore +=
-            colour == White ? pst(phase, White, kind, square) : -pst(phase, Black, kind, square);
+        position.pstScore += pstTerm(phase, colour, kind, square);
         out = addAttacks(position, colour, kind, square);
         correctRaysThrough(position, square, -1);
     }
@@ -117,8 +120,7 @@ inline void movePieceWith(Position& position, Colour colour, PieceType kind, Squ
     position.material[colour] -= pieceValue[kind];
     if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
-        position.pstScore +=
-            colour == White ? -pst(phase, White, kind, from) : pst(phase, Black, kind, from);
+        position.pstScore -= pstTerm(phase, colour, kind, from);
     }
     position.byColour[colour] &= ~bit[from];
     position.byType[kind] &= ~bit[from];
@@ -135,8 +137,7 @@ inline void movePieceWith(Position& position, Colour colour, PieceType kind, Squ
     position.material[colour] += pieceValue[kind];
     if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
-        position.pstScore +=
-            colour == White ? pst(phase, White, kind, to) : -pst(phase, Black, kind, to);
+        position.pstScore += pstTerm(phase, colour, kind, to);
         const SquareSet after = pieceAttacks(position, kind, colour, to);
         correctRaysThrough(position, to, -1);
         // The piece's attacks counted down at from and up at to: squares in

@@ -28,6 +28,21 @@ int32_t generateEvasionCaptures(Position& position, MoveList list);
 // steps.
 int32_t generateEvasionQuiets(Position& position, MoveList list);
 
+// Every pseudo-legal move, as the search generates them: the two evasion
+// lists when the side to move is in check, otherwise captures then quiet
+// moves. Legality is left to the make-and-test check.
+inline int32_t generatePseudoLegalMoves(Position& position, MoveList list) {
+    int32_t count;
+    if (sideToMoveInCheck(position)) {
+        count = generateEvasionCaptures(position, list);
+        count += generateEvasionQuiets(position, list + count);
+    } else {
+        count = generateCaptures(position, list);
+        count += generateQuiets(position, list + count);
+    }
+    return count;
+}
+
 // The fully legal moves into a list of at least MoveListSlots slots:
 // captures and promotions by descending exchange value, then the quiet moves
 // in generation order. Writes bestCaptureGain[ply] through the exchange

@@ -32,14 +32,7 @@ uint64_t perftLegal(Position& position, int32_t depth) {
 uint64_t perftStaged(Position& position, int32_t depth) {
     if (depth <= 0) return 1;
     Move moves[MoveListSlots + 2];
-    int32_t count;
-    if (sideToMoveInCheck(position)) {
-        count = generateEvasionCaptures(position, moves);
-        count += generateEvasionQuiets(position, moves + count);
-    } else {
-        count = generateCaptures(position, moves);
-        count += generateQuiets(position, moves + count);
-    }
+    const int32_t count = generatePseudoLegalMoves(position, moves);
     const Colour mover = position.sideToMove;
     uint64_t leaves = 0;
     for (int32_t i = 0; i < count; ++i) {

@@ -127,14 +127,7 @@ Move think() {
 
     // Root moves, pseudo-legal: an illegal one scores -32000 and sinks.
     Move generated[PickerListSlots];
-    int32_t count;
-    if (sideToMoveInCheck(position)) {
-        count = generateEvasionCaptures(position, generated);
-        count += generateEvasionQuiets(position, generated + count);
-    } else {
-        count = generateCaptures(position, generated);
-        count += generateQuiets(position, generated + count);
-    }
+    const int32_t count = generatePseudoLegalMoves(position, generated);
     RootMove moves[PickerListSlots];
     bool anyLegal = false;
     for (int32_t i = 0; i < count; ++i) {

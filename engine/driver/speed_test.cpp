@@ -12,10 +12,10 @@
 #include "driver/engine_state.h"
 #include "driver/game_end.h"
 #include "driver/input.h"
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "search/move_picker.h"
 #include "search/search.h"
 

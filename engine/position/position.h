@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "eval/piece_square_tables.h"
+#include "position/piece_square_tables.h"
 #include "position/types.h"
 
 // Plies the history arrays hold, game and search together.

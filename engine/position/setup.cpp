@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "eval/piece_square_tables.h"
 #include "position/attack_tables.h"
 #include "position/hash_keys.h"
 #include "position/make_move.h"
+#include "position/piece_square_tables.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "driver/engine_state.h"
 #include "driver/input.h"
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "search/alpha_beta.h"
 #include "search/score_sort.h"
 #include "search/search.h"

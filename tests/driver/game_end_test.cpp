@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/move_text.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Reading and writing move text.
-#include "driver/move_text.h"
+#include "position/move_text.h"
 
 #include <ostream>
 #include <string>

@@ -1,5 +1,5 @@
 // Piece-square values by phase and colour, and the phase of a material sum.
-#include "eval/piece_square_tables.h"
+#include "position/piece_square_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Shared fixture of the search tests.
 #include "search_fixture.h"
 
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/setup.h"
 #include "search/alpha_beta.h"
 #include "search/move_picker.h"

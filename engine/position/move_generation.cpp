@@ -4,19 +4,12 @@
 #include "position/attack_tables.h"
 #include "position/exchange.h"
 #include "position/make_move.h"
+#include "position/pawn_steps.h"
 
 namespace {
 
-constexpr SquareSet Rank1 = 0x0101010101010101ull;
-constexpr SquareSet Rank2 = Rank1 << 1;
-constexpr SquareSet Rank7 = Rank1 << 6;
-constexpr SquareSet Rank8 = Rank1 << 7;
-
 inline SquareSet occupied(const Position& position) {
     return position.byColour[White] | position.byColour[Black];
-}
-inline SquareSet promotionRank(Colour side) {
-    return side == White ? Rank8 : Rank1;
 }
 
 // One move per target square, ascending.
@@ -55,8 +48,7 @@ inline Move* emitKnights(const Position& position, Move* out, SquareSet own, Squ
 }
 
 // Pawn moves shifted by a fixed square offset: each target square t comes
-// from t - offset. Pawns never stand on their last rank, so no shift wraps
-// into another file.
+// from t - offset.
 inline Move* emitPawnShift(Move* out, SquareSet targets, int32_t offset, PieceType promotion) {
     while (targets) {
         Square to = popLowestSquare(targets);
@@ -64,23 +56,6 @@ inline Move* emitPawnShift(Move* out, SquareSet targets, int32_t offset, PieceTy
     }
     return out;
 }
-inline SquareSet shiftSet(SquareSet set, int32_t offset) {
-    return offset >= 0 ? set << offset : set >> -offset;
-}
-
-// Square offsets of the side's pawn moves.
-struct PawnDirections {
-    int32_t step;            // one rank forward
-    int32_t captureTowardA;  // file - 1, one rank forward
-    int32_t captureTowardH;  // file + 1, one rank forward
-    SquareSet startRank;
-    SquareSet lastRank;  // the side's promotion rank
-};
-inline PawnDirections pawnDirections(Colour side) {
-    return side == White ? PawnDirections{1, -7, 9, Rank2, Rank8}
-                         : PawnDirections{-1, -9, 7, Rank7, Rank1};
-}
-
 inline Move* emitPawnCaptures(Move* out, SquareSet pawns, SquareSet targets,
                               const PawnDirections& d, PieceType promotion) {
     out = emitPawnShift(out, shiftSet(pawns, d.captureTowardA) & targets, d.captureTowardA,

@@ -5,6 +5,7 @@
 #include "position/exchange.h"
 #include "position/make_move.h"
 #include "position/pawn_steps.h"
+#include "position/piece_primitives.h"
 
 namespace {
 
@@ -82,41 +83,32 @@ inline int32_t closeList(MoveList list, Move* end) {
     return static_cast<int32_t>(end - list);
 }
 
+// raysThrough of the opponent at the square of an own piece, with the piece
+// lifted from its colour, kind and rotated sets and put back exactly.
+inline SquareSet raysThroughLifted(Position& position, Colour own, PieceType kind, Square s) {
+    position.byColour[own] &= ~bit[s];
+    position.byType[kind] &= ~bit[s];
+    clearOccupied(position, s);
+    const SquareSet rays = raysThrough(position, 1 - own, s);
+    position.byColour[own] |= bit[s];
+    position.byType[kind] |= bit[s];
+    setOccupied(position, s);
+    return rays;
+}
+
 // Squares the sliders of the opponent would reach past the own king if it
 // were not there (the king is lifted from the sets and put back).
 inline SquareSet raysBehindKing(Position& position) {
     const Colour stm = position.sideToMove;
     const Square king = position.kingSquare[stm];
-    position.byColour[stm] &= ~bit[king];
-    position.byType[King] &= ~bit[king];
-    position.occupiedRot90 &= ~bit[transposeSquare(king)];
-    position.occupiedDiagA &= ~bit[diagAIndex[king]];
-    position.occupiedDiagB &= ~bit[diagBIndex[king]];
-    SquareSet rays = raysThrough(position, 1 - stm, king);
-    position.byColour[stm] |= bit[king];
-    position.byType[King] |= bit[king];
-    position.occupiedRot90 |= bit[transposeSquare(king)];
-    position.occupiedDiagA |= bit[diagAIndex[king]];
-    position.occupiedDiagB |= bit[diagBIndex[king]];
-    return rays;
+    return raysThroughLifted(position, stm, King, king);
 }
 
 // True when the own piece on p may move: lifted from the sets, it would
 // open no slider line of the opponent onto the own king.
 inline bool passesPinTest(Position& position, Square p) {
     const Colour stm = position.sideToMove;
-    const PieceType kind = position.board[p];
-    position.byColour[stm] &= ~bit[p];
-    position.byType[kind] &= ~bit[p];
-    position.occupiedRot90 &= ~bit[transposeSquare(p)];
-    position.occupiedDiagA &= ~bit[diagAIndex[p]];
-    position.occupiedDiagB &= ~bit[diagBIndex[p]];
-    SquareSet rays = raysThrough(position, 1 - stm, p);
-    position.byColour[stm] |= bit[p];
-    position.byType[kind] |= bit[p];
-    position.occupiedRot90 |= bit[transposeSquare(p)];
-    position.occupiedDiagA |= bit[diagAIndex[p]];
-    position.occupiedDiagB |= bit[diagBIndex[p]];
+    const SquareSet rays = raysThroughLifted(position, stm, position.board[p], p);
     return (rays & bit[position.kingSquare[stm]]) == 0;
 }
 

@@ -13,14 +13,16 @@
 #include "position/types.h"
 
 inline void setOccupied(Position& position, Square s) {
-    position.occupiedRot90 |= bit[transposeSquare(s)];
-    position.occupiedDiagA |= bit[diagAIndex[s]];
-    position.occupiedDiagB |= bit[diagBIndex[s]];
+    const OccupancyBits& bits = occupancyBits[s];
+    position.occupiedRot90 |= bits.rot90;
+    position.occupiedDiagA |= bits.diagA;
+    position.occupiedDiagB |= bits.diagB;
 }
 inline void clearOccupied(Position& position, Square s) {
-    position.occupiedRot90 &= ~bit[transposeSquare(s)];
-    position.occupiedDiagA &= ~bit[diagAIndex[s]];
-    position.occupiedDiagB &= ~bit[diagBIndex[s]];
+    const OccupancyBits& bits = occupancyBits[s];
+    position.occupiedRot90 &= ~bits.rot90;
+    position.occupiedDiagA &= ~bits.diagA;
+    position.occupiedDiagB &= ~bits.diagB;
 }
 
 // Counts a set of attacks of a colour up or down.
@@ -182,8 +184,10 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
                             Square to) {
     const PieceType kind = fixedKind != Empty ? fixedKind : anyKind;
     position.board[from] = Empty;
-    position.material[colour] -= pieceValue[kind];
+    // The material goes down and up by the same value; only full mode reads
+    // it in between (the phase of each square's piece-square value).
     if constexpr (fullFlag) {
+        position.material[colour] -= pieceValue[kind];
         int32_t phase = gamePhase(position);
         position.pstScore -= pstTerm(phase, colour, kind, from);
     }
@@ -196,8 +200,8 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
     if constexpr (fullFlag) position.fromAttacks[position.ply] = before;
 
     position.board[to] = kind;
-    position.material[colour] += pieceValue[kind];
     if constexpr (fullFlag) {
+        position.material[colour] += pieceValue[kind];
         int32_t phase = gamePhase(position);
         position.pstScore += pstTerm(phase, colour, kind, to);
         const SquareSet after = attacksAndRaysAt(position, colour, kind, to, -1);

@@ -9,6 +9,7 @@
 // evasion the generators give.
 #include "position/legal_move_count.h"
 
+#include "platform/processor_dispatch.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -122,7 +123,7 @@ int32_t countEvasions(Position& position) {
 
 }  // namespace
 
-int32_t countLegalMoves(Position& position) {
+WITH_POPCOUNT_CLONES int32_t countLegalMoves(Position& position) {
     if (sideToMoveInCheck(position)) return countEvasions(position);
     const Colour stm = position.sideToMove;
     const SquareSet own = position.byColour[stm];

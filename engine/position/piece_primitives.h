@@ -52,12 +52,6 @@ inline constexpr bool isSlider(PieceType kind) {
 inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
                                    const LineAttacks& lines) {
     switch (kind) {
-        case Pawn:
-            return pawnAttack[colour][s];
-        case Knight:
-            return knightAttack[s];
-        case King:
-            return kingAttack[s];
         case Bishop:
             return lines.diagonal;
         case Rook:
@@ -65,7 +59,7 @@ inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
         case Queen:
             return lines.straight | lines.diagonal;
         default:
-            return 0;
+            return stepperAttacks(kind, colour, s);
     }
 }
 

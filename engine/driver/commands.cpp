@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/book_commands.h"
 #include "driver/engine_state.h"
 #include "driver/game_end.h"
 #include "driver/input.h"
@@ -120,9 +121,8 @@ void startNewGame() {
     followSideToMoveInAnalysis();
 }
 
-void receiveResult() {
-    // Learning from results needs the book, which this build does not have:
-    // the book mode is never "learn", so no result learns anything.
+void receiveResult(const char* result) {
+    learnFromResult(result);
     engineState.stopSearch = 1;
     engineState.playing = 0;
     if (engineState.icsMode)
@@ -173,9 +173,7 @@ void quitOrLeaveAnalysis() {
         engineState.stopSearch = 1;
         return;
     }
-    std::fflush(stdout);
-    stopInputThread();
-    std::exit(0);
+    quitProgram(0);
 }
 
 void takeBack(int times) {
@@ -220,6 +218,13 @@ bool isIgnoredWord(const char* word) {
 
 }  // namespace
 
+void quitProgram(int status) {
+    if (saveLearningAtQuit() != 0 && status == 0) status = 1;
+    std::fflush(stdout);
+    stopInputThread();
+    std::exit(status);
+}
+
 int undoGameMove() {
     if (gamePosition.ply == 1) return -1;
     unmakeMove(gamePosition);
@@ -248,8 +253,12 @@ void executeCommand(const char* line) {
         if (argument[0] != '-') engineState.icsMode = 1;
     } else if (is("ping")) {
         engineState.pendingPing = readNumber(argument);
-    } else if (is("book") || is("learn")) {
-        print("Book and learning are not available in this build.\n");
+    } else if (is("book")) {
+        switchBookOn(1);
+        if (engineState.bookMode != 0) print("Book is on (But no learning takes place).\n");
+    } else if (is("learn")) {
+        switchBookOn(2);
+        if (engineState.bookMode != 0) print("Learning is on.\n");
     } else if (is("tbpath")) {
         print("Endgame tablebases are not available in this build.\n");
     } else if (is("analyze")) {
@@ -262,7 +271,7 @@ void executeCommand(const char* line) {
     } else if (is("easy")) {
         engineState.ponderEnabled = 0;
     } else if (std::strncmp(command, "result", 6) == 0) {
-        receiveResult();
+        receiveResult(argument);
     } else if (is("?")) {
         engineState.stopSearch = 1;
     } else if (is(".")) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "book/book_choice.h"
 #include "driver/engine_state.h"
 #include "driver/input.h"
 #include "driver/move_text.h"
@@ -28,7 +29,7 @@ constexpr int32_t VariationLimit = 48;
 
 struct RootMove {
     Move move;
-    int32_t rootBias;  // book value / 4; 0 without a book
+    int32_t rootBias;  // book weight (book value / 4); 0 without a book
     int32_t score;     // rootBias minus the child's score, last iteration
 };
 
@@ -151,10 +152,20 @@ Move think() {
         return moves[0].move;
     }
 
-    // Opening book: when a book is loaded (bookMode not 0), chooseBookMove
-    // weighs the root moves here and may return a book move; the weights
-    // become the rootBias values. This build has no book, bookMode is
-    // always 0, and every rootBias stays 0.
+    // Opening book: the root moves' book weights become their rootBias
+    // values, and a large enough sum plays a book move without a search.
+    // In analysis the book move is not played, so the analysis waits for
+    // input rather than ask the book again at once.
+    if (state.bookMode != 0) {
+        int32_t weights[PickerListSlots];
+        const Move bookMove = chooseBookMove(position, generated, count, weights, formatMove);
+        if (!isEndOfList(bookMove)) {
+            ttEndSearch();
+            if (state.analyzeMode != 0) waitForInput();
+            return bookMove;
+        }
+        for (int32_t i = 0; i < count; ++i) moves[i].rootBias = weights[i];
+    }
 
     // Table hint from an earlier search of this position.
     int32_t u = -30000;

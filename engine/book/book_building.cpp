@@ -6,6 +6,7 @@
 #include "book/book_batch.h"
 #include "book/book_table.h"
 #include "book/game_file_reader.h"
+#include "position/make_move.h"
 #include "position/setup.h"
 
 namespace {
@@ -18,6 +19,14 @@ bool isAnnotation(const char* token, const char* mark) {
            (token[length] == '\0' || (token[length] == ' ' && token[length + 1] == '\0'));
 }
 
+// Back to the starting position for the next game. Every game starts from
+// a new game, so taking its moves back gives exactly that position, without
+// clearing the search's tables as a new game does (at a cost that would
+// dominate book building).
+void rewindToFirstPosition(Position& game) {
+    while (game.ply > 1) unmakeMove(game);
+}
+
 struct BuildCounters {
     int32_t games = 0;
     int32_t relevant = 0;
@@ -28,6 +37,7 @@ struct BuildCounters {
 }  // namespace
 
 void makeBook(std::FILE* games, Position& game, const GameReplay& replay) {
+    newGame(game);
     notStoredCount = 0;
     batch.used = 0;
     batch.lastTouched = 0;
@@ -37,7 +47,7 @@ void makeBook(std::FILE* games, Position& game, const GameReplay& replay) {
     while (readGameMove(games, token) == 0) {
         if (std::strcmp(token, "OVER") == 0) {
             ++counters.games;
-            newGame(game);
+            rewindToFirstPosition(game);
             if (batch.used > BookBatchFlushSize) {
                 counters.relevant += flushBookBatch(batch);
                 std::printf("Game# %d; relevant positions# %d; not-stored# %d;   \n",

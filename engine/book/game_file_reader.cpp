@@ -6,7 +6,6 @@
 // files never come near that length.
 #include "book/game_file_reader.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -23,8 +22,9 @@ struct TokenBuilder {
     }
 };
 
+// White space as the C locale has it (the engine never changes locale).
 bool isBlank(int c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Skips white space; returns the first other character or EOF.

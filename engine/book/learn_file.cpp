@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/file_replace.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -102,19 +103,21 @@ int32_t saveLearnFile(const char* fileName) {
         reportSaveFailure(fileName, ENAMETOOLONG);
         return -1;
     }
+    // A request to end the program waits for the save (see termination.h).
+    holdTermination();
     std::FILE* file = std::fopen(temporary, "wb");
-    if (file == nullptr) {
-        reportSaveFailure(fileName, lastError());
-        return -1;
+    int error = file == nullptr ? lastError() : 0;
+    if (file != nullptr) {
+        // The first failure decides the message: the write, the flush to
+        // the disk, or the rename.
+        errno = 0;
+        if (!writeRecords(file)) error = lastError();
+        if (commitAndClose(file) != 0 && error == 0) error = lastError();
+        if (error == 0 && replaceFileWith(temporary, fileName) != 0) error = lastError();
+        if (error != 0) std::remove(temporary);
     }
-    // The first failure decides the message: the write, the flush to the
-    // disk, or the rename.
-    errno = 0;
-    int error = writeRecords(file) ? 0 : lastError();
-    if (commitAndClose(file) != 0 && error == 0) error = lastError();
-    if (error == 0 && replaceFileWith(temporary, fileName) != 0) error = lastError();
+    releaseTermination();
     if (error != 0) {
-        std::remove(temporary);
         reportSaveFailure(fileName, error);
         return -1;
     }

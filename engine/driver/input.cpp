@@ -26,6 +26,7 @@
 #include "driver/engine_state.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ int pollInput() {
         engineState.pendingPing = 0;
     }
 
-    if (quitAtEndOfInput && inputEnded.load() && engineState.pendingLines.load() == 0) {
+    if (terminationRequested() ||
+        (quitAtEndOfInput && inputEnded.load() && engineState.pendingLines.load() == 0)) {
         // The first "quit" only leaves analysis when analysing; the second
         // always ends the program.
         executeCommand("quit");

@@ -13,6 +13,7 @@
 #include "driver/settings_file.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/termination.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -140,6 +141,9 @@ void startup() {
 }
 
 void runMainLoop() {
+    // A request to end the engine (an interface's SIGTERM after "quit") is
+    // answered like "quit", so that learning is saved.
+    quitOnTermination();
     for (;;) {
         if (engineState.playing && !engineState.forceMode) {
             if (gamePosition.sideToMove == gamePosition.computerSide) {

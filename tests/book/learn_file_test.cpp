@@ -15,6 +15,7 @@
 #include "book_fixture.h"
 #include "engine_session.h"
 #include "learn_file_image.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -194,6 +195,29 @@ TEST_F(LearnFile, InterruptedSaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(LearnFileImage::read(path).bytes(), before);
     EXPECT_EQ(saveWithSizeLimit(path, true), 128 + SIGXFSZ);
     EXPECT_EQ(LearnFileImage::read(path).bytes(), before);
+}
+
+// A termination request during a save waits for it: the child holds
+// termination as the save does, is sent SIGTERM, writes its file and only
+// then ends by the signal.
+TEST(HeldTermination, RequestEndsTheProcessOnlyWhenReleased) {
+    ScratchDirectory directory;
+    const std::string marker = directory.path() + "/written";
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        holdTermination();
+        kill(getpid(), SIGTERM);
+        std::FILE* file = std::fopen(marker.c_str(), "w");
+        std::fputs("done", file);
+        std::fclose(file);
+        releaseTermination();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
 }  // namespace

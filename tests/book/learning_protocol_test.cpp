@@ -3,6 +3,7 @@
 // them back.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "book_fixture.h"
@@ -59,6 +60,22 @@ TEST_F(LearningProtocol, ResultAndQuitStoreTheGameAndARestartReadsIt) {
                      "Book: Learned positions: 2 ", "Book: Highest value    : 6 ", "",
                      "Learning is on."}));
     again.quit();
+}
+
+// xboard sends SIGTERM right after "quit", often before the engine has read
+// it: the request is answered like "quit", learning included.
+TEST_F(LearningProtocol, TerminationRequestSavesLikeQuit) {
+    ScratchDirectory directory;
+    EngineSession engine({}, true, directory.path());
+    EXPECT_EQ(engine.exchange({"learn"}).back(), "Learning is on.");
+    EXPECT_EQ(
+        engine.exchange({"new", "force", "e2e4", "e7e5", "result 0-1"}),
+        (Lines{"Book: Game weight factor: 140 .", "Book: We are storing till move 3. : 3 <done>"}));
+    kill(engine.process().pid(), SIGTERM);
+    EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 0);
+    const LearnFileImage image = LearnFileImage::read(directory.path() + "/tw-C10.3.bin");
+    EXPECT_EQ(image.learnedCount(), 1);
+    EXPECT_EQ(image.valueOf(White, reachedBy({}).key), 3);
 }
 
 TEST_F(LearningProtocol, BookModeDoesNotLearn) {

@@ -7,6 +7,7 @@
 #include "book/book_table.h"
 #include "book/game_file_reader.h"
 #include "position/make_move.h"
+#include "position/move_text.h"
 #include "position/setup.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct BuildCounters {
 
 }  // namespace
 
-void makeBook(std::FILE* games, Position& game, const GameReplay& replay) {
+void makeBook(std::FILE* games, Position& game, const GameMoves& moves) {
     newGame(game);
     notStoredCount = 0;
     batch.used = 0;
@@ -59,7 +60,7 @@ void makeBook(std::FILE* games, Position& game, const GameReplay& replay) {
         } else if (isAnnotation(token, "{!!}")) {
             annotateLastPosition(batch, 10000);
         } else if (game.ply <= BookBuildPlies) {
-            if (replay.playGameMove(game, replay.parseMove(game, token)) == 0) {
+            if (moves.play(moves.context, parseMove(game, token)) == 0) {
                 countBatchPosition(batch, game.hashKey, game.sideToMove);
             } else if (counters.illegal++ == 0) {
                 std::strcpy(counters.firstIllegal, token);

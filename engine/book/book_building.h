@@ -14,15 +14,10 @@
 // Plies of each game that reach the book.
 inline constexpr int32_t BookBuildPlies = 40;
 
-// How the games' moves are read and played on the game: the driver's move
-// text and game-move replay (with its mate announcement) are handed in.
-struct GameReplay {
-    MoveParser parseMove;
-    GameMovePlayer playGameMove;
-};
-
 // Reads every game of the file into the book table, printing a progress
 // line at every batch flush, "  EOF " at the end and a warning when tokens
 // were neither moves, annotations nor results. The game ends at the last
 // position reached.
-void makeBook(std::FILE* games, Position& game, const GameReplay& replay);
+// The moves are played with the driver's game moves on the game whose
+// position is game.
+void makeBook(std::FILE* games, Position& game, const GameMoves& moves);

@@ -6,9 +6,9 @@
 #include "book/book_table.h"
 #include "position/hash_keys.h"
 #include "position/make_move.h"
+#include "position/move_text.h"
 
-int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int32_t* weights,
-                       MoveFormatter format) {
+int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int32_t* weights) {
     int32_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
         weights[i] = 0;
@@ -17,7 +17,7 @@ int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int
         unmakeMove(position);
         if (weights[i] != 0) {
             char text[8];
-            format(moves[i], text);
+            formatMove(moves[i], text);
             std::printf("Book: %s -> %d\n", text, weights[i]);
             std::fflush(stdout);
         }
@@ -37,9 +37,8 @@ int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32
     return lastPositive;
 }
 
-Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_t* weights,
-                    MoveFormatter format) {
-    const int32_t total = weighBookMoves(position, moves, count, weights, format);
+Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_t* weights) {
+    const int32_t total = weighBookMoves(position, moves, count, weights);
     if (total <= BookMoveThreshold) return EndOfList;
     const int32_t chosen = pickBookMove(weights, count, total, drawClassicRandom(keyRandom));
     return chosen < 0 ? EndOfList : moves[chosen];

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "book/game_hooks.h"
 #include "position/position.h"
 #include "position/types.h"
 
@@ -14,8 +13,7 @@ inline constexpr int32_t BookMoveThreshold = 20;
 
 // Weighs the moves in list order into weights and prints "Book: <move> ->
 // <weight>" for every weight that is not 0. Returns the sum of the weights.
-int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int32_t* weights,
-                       MoveFormatter format);
+int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int32_t* weights);
 
 // The index of the move the draw r (0 to 32,767) picks among weights that
 // sum to total: x = total * r / 32767, then the first move whose weight
@@ -27,5 +25,4 @@ int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32
 // for the search's bias) and returns the book move when their sum is above
 // the threshold, otherwise a value with the EndOfList bit. The draw comes
 // from the process's random generator.
-Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_t* weights,
-                    MoveFormatter format);
+Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_t* weights);

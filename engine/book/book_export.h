@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "book/game_hooks.h"
 #include "position/position.h"
 
 // Plies below which the tree is followed.
@@ -15,4 +14,4 @@ inline constexpr int32_t BookExportDepth = 40;
 
 // Writes the header and the tree from the position (restored afterwards).
 // Returns 0, or -1 when writing failed.
-int32_t exportBook(std::FILE* out, Position& position, MoveFormatter format);
+int32_t exportBook(std::FILE* out, Position& position);

@@ -28,7 +28,9 @@ bool gameWeightFactor(const char* result, Colour engineColour, int32_t ratingDif
     return false;
 }
 
-void learnFromGame(Position& game, int32_t factor, int32_t& decisivePly, GameTakeBack takeBack) {
+void learnFromGame(const Position& game, const GameMoves& moves, int32_t factor,
+                   int32_t& decisivePly) {
+    auto takeBack = [&moves]() { return moves.takeBack(moves.context); };
     // A result against the search's own verdict counts a third.
     if ((decisivePly > 0 && factor < 0) || (decisivePly < 0 && factor > 0)) factor /= 3;
     std::printf("Book: Game weight factor: %d .\n", factor);
@@ -38,7 +40,7 @@ void learnFromGame(Position& game, int32_t factor, int32_t& decisivePly, GameTak
     std::printf("Book: We are storing till move %d. : ", last);
     int32_t weight = static_cast<int32_t>(int64_t{factor} * last / 100);
     // The final position of the game is never stored.
-    if (takeBack(game) == 0) {
+    if (takeBack() == 0) {
         for (;;) {
             if (game.ply <= last) {
                 if (game.sideToMove != game.computerSide) {
@@ -51,7 +53,7 @@ void learnFromGame(Position& game, int32_t factor, int32_t& decisivePly, GameTak
                     weight = weight - weight / (last + 5) + 1;
                 }
             }
-            if (game.ply == 1 || takeBack(game) != 0) break;
+            if (game.ply == 1 || takeBack() != 0) break;
         }
     }
     std::printf("<done>\n");

@@ -14,8 +14,10 @@
 // engine playing engineColour; false for any other text (nothing is learned).
 bool gameWeightFactor(const char* result, Colour engineColour, int32_t ratingDiff, int32_t& factor);
 
-// Adds the factor's weights to the book, walking the game back to its first
-// position with takeBack (the "undo" take-back), and prints the factor, the ply stored up to, the
-// values stored and "<done>". decisivePly (0, or +-ply of the first clear
-// score) is read and left positive.
-void learnFromGame(Position& game, int32_t factor, int32_t& decisivePly, GameTakeBack takeBack);
+// Adds the factor's weights to the book, walking the game (whose position is
+// game) back to its first position with the driver's take-back, and prints
+// the factor, the ply stored up to, the values stored and "<done>".
+// decisivePly (0, or +-ply of the first clear score) is read and left
+// positive.
+void learnFromGame(const Position& game, const GameMoves& moves, int32_t factor,
+                   int32_t& decisivePly);

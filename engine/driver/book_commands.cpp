@@ -11,17 +11,22 @@
 #include "book/learn_file.h"
 #include "book/learning.h"
 #include "driver/commands.h"
-#include "driver/engine_state.h"
 #include "driver/game_end.h"
-#include "driver/move_text.h"
 
 namespace {
 
 constexpr std::int32_t BookOn = 1;
 constexpr std::int32_t Learning = 2;
 
-int takeBackGameMove(Position& game) {
-    return &game == &gamePosition ? undoGameMove() : -1;
+// The game moves the book replays and takes back, on the game.
+GameMoves gameMovesOf(Game& game) {
+    GameMoves moves;
+    moves.play = [](void* context, Move move) {
+        return playGameMove(*static_cast<Game*>(context), move);
+    };
+    moves.takeBack = [](void* context) { return undoGameMove(*static_cast<Game*>(context)); };
+    moves.context = &game;
+    return moves;
 }
 
 void say(const char* text) {
@@ -31,30 +36,30 @@ void say(const char* text) {
 
 // A file the mode cannot do without: a message and the quit path, with a
 // failure status.
-[[noreturn]] void missingFile(const char* what, const char* name) {
+[[noreturn]] void missingFile(Game& game, const char* what, const char* name) {
     std::printf("Cannot %s %s: %s\n", what, name, std::strerror(errno));
-    quitProgram(1);
+    quitProgram(game, 1);
 }
 
-[[noreturn]] void buildBook() {
+[[noreturn]] void buildBook(Game& game) {
     say("Creating book ...\n");
     std::FILE* games = std::fopen("games.pgn", "r");
-    if (games == nullptr) missingFile("open", "games.pgn");
-    makeBook(games, gamePosition, GameReplay{parseMove, playGameMove});
+    if (games == nullptr) missingFile(game, "open", "games.pgn");
+    makeBook(games, game.position, gameMovesOf(game));
     std::fclose(games);
-    quitProgram(0);
+    quitProgram(game, 0);
 }
 
-[[noreturn]] void exportTheBook() {
+[[noreturn]] void exportTheBook(Game& game) {
     say("Exporting book ...\n");
     std::FILE* out = std::fopen("book.pgn", "w");
-    if (out == nullptr) missingFile("create", "book.pgn");
-    const bool written = exportBook(out, gamePosition, formatMove) == 0;
+    if (out == nullptr) missingFile(game, "create", "book.pgn");
+    const bool written = exportBook(out, game.position) == 0;
     if (std::fclose(out) != 0 || !written) {
         std::printf("Cannot write book.pgn: %s\n", std::strerror(errno));
-        quitProgram(1);
+        quitProgram(game, 1);
     }
-    quitProgram(0);
+    quitProgram(game, 0);
 }
 
 }  // namespace
@@ -65,21 +70,21 @@ const char* learnFileName() {
     return name;
 }
 
-void switchBookOn(std::int32_t mode) {
-    engineState.bookMode = mode;
-    if (loadLearnFile(learnFileName()) != 0) engineState.bookMode = 0;
+void switchBookOn(Game& game, std::int32_t mode) {
+    game.state.bookMode = mode;
+    if (loadLearnFile(learnFileName()) != 0) game.state.bookMode = 0;
 }
 
-void learnFromResult(const char* result) {
+void learnFromResult(Game& game, const char* result) {
     std::int32_t factor = 0;
-    if (engineState.bookMode != Learning ||
-        !gameWeightFactor(result, gamePosition.computerSide, engineState.ratingDiff, factor))
+    if (game.state.bookMode != Learning ||
+        !gameWeightFactor(result, game.position.computerSide, game.state.ratingDiff, factor))
         return;
-    learnFromGame(gamePosition, factor, engineState.decisivePly, takeBackGameMove);
+    learnFromGame(game.position, gameMovesOf(game), factor, game.state.decisivePly);
 }
 
-int saveLearningAtQuit() {
-    if (engineState.bookMode != Learning) return 0;
+int saveLearningAtQuit(const Game& game) {
+    if (game.state.bookMode != Learning) return 0;
     return saveLearnFile(learnFileName());
 }
 
@@ -88,13 +93,13 @@ bool isBookModeWord(const char* word) {
            std::strcmp(word, "weedBook") == 0;
 }
 
-void runBookMode(const char* word) {
+void runBookMode(Game& game, const char* word) {
     const bool exporting = std::strcmp(word, "exportBook") == 0;
-    switchBookOn(exporting ? BookOn : Learning);
-    if (engineState.bookMode == 0) quitProgram(1);
-    if (exporting) exportTheBook();
-    if (std::strcmp(word, "makeBook") == 0) buildBook();
+    switchBookOn(game, exporting ? BookOn : Learning);
+    if (game.state.bookMode == 0) quitProgram(game, 1);
+    if (exporting) exportTheBook(game);
+    if (std::strcmp(word, "makeBook") == 0) buildBook(game);
     say("Weeding book ...\n");
     weedBook();
-    quitProgram(0);
+    quitProgram(game, 0);
 }

@@ -16,7 +16,7 @@ namespace {
 // the words joined by single blanks. A command that would exceed the
 // command length is not executed at all: a cut-off path or number would do
 // something other than what was asked.
-void runCommandLineOptions(int argc, char* argv[]) {
+void runCommandLineOptions(Game& game, int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') continue;
         char command[maxCommandLength + 1];
@@ -42,7 +42,7 @@ void runCommandLineOptions(int argc, char* argv[]) {
             std::fflush(stdout);
             continue;
         }
-        executeCommand(command);
+        executeCommand(game, command);
     }
 }
 
@@ -50,15 +50,17 @@ void runCommandLineOptions(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return runPerftMode(argc, argv);
+    // The one game record of the program (static: it holds two positions).
+    static Game game;
     if (argc > 1 && std::strcmp(argv[1], "speedtest") == 0) {
-        startup();
-        runSpeedTest(argc, argv);
+        startup(game);
+        runSpeedTest(game, argc, argv);
     }
     if (argc > 1 && isBookModeWord(argv[1])) {
-        startup();
-        runBookMode(argv[1]);
+        startup(game);
+        runBookMode(game, argv[1]);
     }
-    startup();
-    runCommandLineOptions(argc, argv);
-    runMainLoop();
+    startup(game);
+    runCommandLineOptions(game, argc, argv);
+    runMainLoop(game);
 }

@@ -26,7 +26,9 @@ std::string buildFrom(const std::string& text) {
     std::fputs(text.c_str(), file);
     std::rewind(file);
     ::testing::internal::CaptureStdout();
-    makeBook(file, gamePosition, GameReplay{parseMove, playGameMove});
+    GameMoves moves;
+    moves.play = [](void*, Move move) { return playGameMove(game, move); };
+    makeBook(file, game.position, moves);
     std::fclose(file);
     return ::testing::internal::GetCapturedStdout();
 }
@@ -46,18 +48,18 @@ int32_t valueAfter(const std::vector<std::string>& moves) {
 // every run), stopping early only at a mate or stalemate.
 std::vector<std::string> randomGame(std::mt19937& random, int plies) {
     std::vector<std::string> moves;
-    newGame(gamePosition);
+    newGame(game.position);
     for (int i = 0; i < plies; ++i) {
         Move list[MoveListSlots];
-        const int32_t count = legalMoves(gamePosition, list);
+        const int32_t count = legalMoves(game.position, list);
         if (count == 0) break;
         const Move move = list[random() % count];
         char text[8];
         formatMove(move, text);
         moves.push_back(text);
-        makeMove(gamePosition, move);
+        makeMove(game.position, move);
     }
-    newGame(gamePosition);
+    newGame(game.position);
     return moves;
 }
 

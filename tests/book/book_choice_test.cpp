@@ -27,16 +27,16 @@ RootChoice chooseAtStart(const std::map<std::string, int16_t>& values) {
         const auto reached = BookTest::reachedBy({text});
         bookAdd(reached.side, reached.key, value);
     }
-    newGame(gamePosition);
+    newGame(game.position);
     Move moves[MoveListSlots];
-    const int32_t count = generatePseudoLegalMoves(gamePosition, moves);
+    const int32_t count = generatePseudoLegalMoves(game.position, moves);
     int32_t weights[MoveListSlots];
-    const HashKey before = gamePosition.hashKey;
+    const HashKey before = game.position.hashKey;
     ::testing::internal::CaptureStdout();
-    RootChoice choice{chooseBookMove(gamePosition, moves, count, weights, formatMove), "", {}};
+    RootChoice choice{chooseBookMove(game.position, moves, count, weights), "", {}};
     choice.output = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(gamePosition.hashKey, before);
-    EXPECT_EQ(gamePosition.ply, 1);
+    EXPECT_EQ(game.position.hashKey, before);
+    EXPECT_EQ(game.position.ply, 1);
     std::string expectedOutput;
     for (int32_t i = 0; i < count; ++i) {
         if (weights[i] == 0) continue;

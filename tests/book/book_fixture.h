@@ -9,12 +9,19 @@
 #include <vector>
 
 #include "book/book_table.h"
-#include "driver/engine_state.h"
-#include "driver/move_text.h"
+#include "driver/game.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
+#include "position/move_text.h"
 #include "position/position.h"
 #include "position/setup.h"
+
+// The game record the tests play on (static: it holds two positions).
+inline Game& bookTestGame() {
+    static Game record;
+    return record;
+}
+inline Game& game = bookTestGame();
 
 // A hash key whose home slot is home (below 2^19), told apart by tag.
 inline HashKey keyAt(uint32_t home, uint64_t tag) {
@@ -29,21 +36,21 @@ class BookTest : public ::testing::Test {
         setBookArrayAllocator(nullptr);
         ASSERT_EQ(allocateBookTable(), 0);
         notStoredCount = 0;
-        newGame(gamePosition);
-        engineState.playing = 1;
-        engineState.forceMode = 0;
-        engineState.analyzeMode = 0;
+        newGame(game.position);
+        game.state.playing = 1;
+        game.state.forceMode = 0;
+        game.state.analyzeMode = 0;
     }
 
   public:
     // Plays the moves (coordinate or algebraic text) from the start on the
     // game position; fails the test on a move that does not parse.
     static void playFromStart(const std::vector<std::string>& moves) {
-        newGame(gamePosition);
+        newGame(game.position);
         for (const auto& text : moves) {
-            const Move move = parseMove(gamePosition, text.c_str());
+            const Move move = parseMove(game.position, text.c_str());
             ASSERT_FALSE(isEndOfList(move)) << text;
-            ASSERT_EQ(makeMove(gamePosition, move), 0) << text;
+            ASSERT_EQ(makeMove(game.position, move), 0) << text;
         }
     }
 
@@ -54,8 +61,8 @@ class BookTest : public ::testing::Test {
     };
     static Reached reachedBy(const std::vector<std::string>& moves) {
         playFromStart(moves);
-        Reached reached{gamePosition.hashKey, gamePosition.sideToMove};
-        newGame(gamePosition);
+        Reached reached{game.position.hashKey, game.position.sideToMove};
+        newGame(game.position);
         return reached;
     }
 };

@@ -121,7 +121,7 @@ TEST_F(BookModes, ExportWritesTheBookTree) {
     EXPECT_EQ(run.status, 0);
     // The generator's order decides the main line.
     Move moves[MoveListSlots];
-    const int32_t count = generatePseudoLegalMoves(gamePosition, moves);
+    const int32_t count = generatePseudoLegalMoves(game.position, moves);
     int e4 = -1, d4 = -1;
     for (int32_t i = 0; i < count; ++i) {
         char text[8];

@@ -13,12 +13,17 @@ namespace {
 
 using Learning = BookTest;
 
-int takeBack(Position& game) {
-    if (game.ply == 1) return -1;
-    unmakeMove(game);
-    recomputePstScore(game);
-    return 0;
-}
+// The take-back of the test game.
+const GameMoves takeBacks = [] {
+    GameMoves moves;
+    moves.takeBack = [](void*) {
+        if (game.position.ply == 1) return -1;
+        unmakeMove(game.position);
+        recomputePstScore(game.position);
+        return 0;
+    };
+    return moves;
+}();
 
 TEST_F(Learning, FactorFromResultColourAndRatings) {
     const struct {
@@ -54,17 +59,17 @@ const std::vector<std::string> sixteenPlies{"e2e4", "e7e5", "g1f3", "b8c6", "f1b
 
 TEST_F(Learning, WinAgainstTheSearchVerdictCountsAThird) {
     playFromStart(sixteenPlies);
-    setComputerSide(gamePosition, White);
+    setComputerSide(game.position, White);
     int32_t decisivePly = -14;
     int32_t factor = 0;
     ASSERT_TRUE(gameWeightFactor("1-0", White, 0, factor));
     ::testing::internal::CaptureStdout();
-    learnFromGame(gamePosition, factor, decisivePly, takeBack);
+    learnFromGame(game.position, takeBacks, factor, decisivePly);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Book: Game weight factor: 33 .\n"
               "Book: We are storing till move 14. : 4 3 3 3 3 3 3 <done>\n");
     EXPECT_EQ(decisivePly, 14);
-    EXPECT_EQ(gamePosition.ply, 1);
+    EXPECT_EQ(game.position.ply, 1);
     // Positions after White's moves up to ply 14 (Black to move), newest
     // first: 4, then 3 all the way back.
     for (int moves = 1; moves <= 16; ++moves) {
@@ -79,26 +84,26 @@ TEST_F(Learning, WinAgainstTheSearchVerdictCountsAThird) {
 
 TEST_F(Learning, WeightsShrinkTowardTheOpening) {
     playFromStart(sixteenPlies);
-    setComputerSide(gamePosition, Black);
+    setComputerSide(game.position, Black);
     int32_t decisivePly = 0;  // never decided: stored up to the last ply
     ::testing::internal::CaptureStdout();
-    learnFromGame(gamePosition, 140, decisivePly, takeBack);
+    learnFromGame(game.position, takeBacks, 140, decisivePly);
     // L = 17, e = 23; the engine's positions are those with White to move.
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Book: Game weight factor: 140 .\n"
               "Book: We are storing till move 17. : 21 19 17 15 13 11 9 7 <done>\n");
     EXPECT_EQ(decisivePly, 17);
-    EXPECT_EQ(bookLookup(White, gamePosition.hashKey), 7);
+    EXPECT_EQ(bookLookup(White, game.position.hashKey), 7);
 }
 
 TEST_F(Learning, GameWithoutMovesStoresNothing) {
     int32_t decisivePly = 5;
     ::testing::internal::CaptureStdout();
-    learnFromGame(gamePosition, -100, decisivePly, takeBack);
+    learnFromGame(game.position, takeBacks, -100, decisivePly);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Book: Game weight factor: -33 .\n"
               "Book: We are storing till move 5. : <done>\n");
-    EXPECT_EQ(bookLookup(White, gamePosition.hashKey), 0);
+    EXPECT_EQ(bookLookup(White, game.position.hashKey), 0);
 }
 
 }  // namespace

@@ -8,30 +8,32 @@
 #include <cstdlib>
 #include <random>
 
-#include "driver/move_text.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/position.h"
 #include "position/setup.h"
 
 namespace {
 
+Position board;
+
 void writeGame(std::mt19937& random, int number, int plies) {
     static const char* const results[] = {"1-0", "0-1", "1/2-1/2"};
     const char* result = results[random() % 3];
     std::printf("[Event \"Random game %d\"]\n[Result \"%s\"]\n\n", number, result);
-    newGame(gamePosition);
+    newGame(board);
     for (int ply = 0; ply < plies; ++ply) {
         Move moves[MoveListSlots];
-        const int32_t count = legalMoves(gamePosition, moves);
+        const int32_t count = legalMoves(board, moves);
         if (count == 0) break;
         const Move move = moves[random() % static_cast<unsigned>(count)];
         char text[8];
         formatMove(move, text);
         if (ply % 2 == 0) std::printf("%d. ", ply / 2 + 1);
         std::printf("%s%s", text, ply % 16 == 15 ? "\n" : " ");
-        makeMove(gamePosition, move);
+        makeMove(board, move);
     }
     std::printf("%s\n\n", result);
 }

@@ -201,4 +201,24 @@ TEST_F(BookModes, EnginePlaysFromTheBookItBuilt) {
     engine.quit();
 }
 
+// In analysis a book move is shown but never played: the engine waits for
+// input instead of asking the book again and again.
+TEST_F(BookModes, AnalysisOfABookPositionWaitsForInput) {
+    ScratchDirectory directory;
+    directory.writeFile("games.pgn", repeatedGames());
+    ASSERT_EQ(runMode(directory, "makeBook").status, 0);
+    EngineSession engine({}, true, directory.path());
+    engine.exchange({"book", "new"});
+    engine.send("analyze");
+    Lines seen;
+    ASSERT_TRUE(engine.waitForPrefix("Book: ", &seen));
+    EXPECT_EQ(seen, Lines{"Book: e2e4 -> 25"});
+    // Waiting, the engine prints nothing (a loop asking the book again would
+    // repeat the line every few milliseconds).
+    EXPECT_EQ(engine.process().readLine(300), std::nullopt);
+    EXPECT_EQ(lineWithPrefix(engine.exchange({}), "move "), "");
+    engine.send("exit");
+    engine.quit();
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 #include "position/make_move.h"
 #include "position/move_text.h"
 
+namespace {
+
+// The weights of the moves and their sum.
 int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int32_t* weights) {
     int32_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -25,6 +28,8 @@ int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int
     }
     return total;
 }
+
+}  // namespace
 
 int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32_t r) {
     int64_t x = static_cast<int64_t>(total) * r / 32767;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "book_fixture.h"
+#include "driver/commands.h"
 #include "engine_session.h"
 #include "learn_file_image.h"
 #include "platform/termination.h"
@@ -163,6 +164,17 @@ TEST_F(LearnFile, AllocationFailureIsReported) {
               "Not enough memory for the learn/book table: the book is off.\n");
     EXPECT_EQ(status, -1);
     EXPECT_FALSE(std::filesystem::exists(directory.path() + "/book.bin"));
+    setBookArrayAllocator(nullptr);
+}
+
+TEST_F(LearnFile, LearnWithoutMemoryLeavesTheBookOff) {
+    setBookArrayAllocator([](std::size_t) -> void* { return nullptr; });
+    game.state.bookMode = 0;
+    ::testing::internal::CaptureStdout();
+    executeCommand(game, "learn");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Not enough memory for the learn/book table: the book is off.\n");
+    EXPECT_EQ(game.state.bookMode, 0);
     setBookArrayAllocator(nullptr);
 }
 

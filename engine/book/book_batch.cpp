@@ -33,7 +33,14 @@ void countBatchPosition(BookBatch& batch, HashKey key, Colour side) {
 
 int32_t flushBookBatch(BookBatch& batch) {
     int32_t relevant = 0;
+    // The table's slots are spread over 12 MiB: each is fetched a few
+    // positions ahead of its addition.
+    constexpr int32_t ahead = 8;
+    for (int32_t i = 0; i < batch.used && i < ahead; ++i)
+        prefetchBookSlot(batch.positions[i].side, batch.positions[i].key);
     for (int32_t i = 0; i < batch.used; ++i) {
+        if (i + ahead < batch.used)
+            prefetchBookSlot(batch.positions[i + ahead].side, batch.positions[i + ahead].key);
         const BatchPosition& position = batch.positions[i];
         if (position.count > 3) ++relevant;
         bookAdd(position.side, position.key, position.count);

@@ -61,6 +61,11 @@ inline bool bookTableAllocated() {
 // The value stored for the key in the array of that side, 0 when none.
 int32_t bookLookup(Colour side, HashKey key);
 
+// Asks the processor to fetch the key's home slot, for a bookAdd soon after.
+inline void prefetchBookSlot(Colour side, HashKey key) {
+    __builtin_prefetch(&bookTable.side[side][key & BookSlotMask]);
+}
+
 // Adds delta to the key's value (saturating at the 16-bit limits), or gives
 // the key the slot of the candidate with the smallest magnitude (ties to the
 // later candidate) unless every candidate outweighs |delta|.

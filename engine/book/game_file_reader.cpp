@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "platform/file_bytes.h"
+
 namespace {
 
 constexpr int maxTokenLength = gameTokenSize - 1;
@@ -30,7 +32,7 @@ bool isBlank(int c) {
 // Skips white space; returns the first other character or EOF.
 int skipBlanks(std::FILE* file) {
     int c;
-    do c = std::fgetc(file);
+    do c = readFileByte(file);
     while (c != EOF && isBlank(c));
     return c;
 }
@@ -39,7 +41,7 @@ int skipBlanks(std::FILE* file) {
 // of the file; returns the last character appended, or EOF if none was.
 int appendRestOfWord(std::FILE* file, TokenBuilder& token) {
     int last = EOF;
-    for (int c = std::fgetc(file); c != EOF && !isBlank(c); c = std::fgetc(file)) {
+    for (int c = readFileByte(file); c != EOF && !isBlank(c); c = readFileByte(file)) {
         token.append(static_cast<char>(c));
         last = c;
     }

@@ -6,8 +6,9 @@
 # Builds a Release engine and the random game writer in build/bench-book,
 # writes GAMES random legal games of 80 plies into an empty directory as
 # "games.pgn", and prints:
-#   - the time of "tarnwick makeBook" over them and the games per second
-#     (the start-up, the load and the save of the learn file included);
+#   - the time of "tarnwick makeBook" over them and the games per second,
+#     with everything and without the fixed part (start-up, creating and
+#     saving the learn file), measured as makeBook over an empty file;
 #   - the time of a "learn" load of the resulting learn file, measured as
 #     the start-up with "learn" minus the start-up without it.
 # The figures are measurements, not pass/fail results; the goal for book
@@ -35,9 +36,17 @@ start=$(now_ms)
 "$engine" makeBook </dev/null >makebook.out
 elapsed=$(($(now_ms) - start))
 [ "$elapsed" -gt 0 ] || elapsed=1
+mkdir empty
+: >empty/games.pgn
+start=$(now_ms)
+(cd empty && "$engine" makeBook </dev/null >/dev/null)
+fixed=$(($(now_ms) - start))
+reading=$((elapsed - fixed))
+[ "$reading" -gt 0 ] || reading=1
 echo "makeBook:"
-echo "  time       : $elapsed ms"
-echo "  games/s    : $((games * 1000 / elapsed))"
+echo "  time                 : $elapsed ms (fixed part $fixed ms)"
+echo "  games/s              : $((games * 1000 / elapsed))"
+echo "  games/s, games alone : $((games * 1000 / reading))"
 sed -n 's/^Game# \([0-9]*\); relevant positions# \([0-9]*\); not-stored# \([0-9]*\);.*/  last flush : game \1, relevant \2, not stored \3/p' makebook.out | tail -n 1
 
 # Each start-up measured five times, the fastest counting.

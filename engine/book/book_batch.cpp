@@ -14,6 +14,9 @@ int32_t homeIndexSlot(HashKey key, Colour side) {
 
 }  // namespace
 
+// A position is its key and its side to move: the key has no side-to-move
+// term, and the same placement with the other side to move belongs in the
+// other array of the table.
 void countBatchPosition(BookBatch& batch, HashKey key, Colour side) {
     int32_t slot = homeIndexSlot(key, side);
     for (;; slot = (slot + 1) % BookBatch::IndexSlots) {

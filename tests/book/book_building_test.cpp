@@ -75,11 +75,12 @@ using PositionId = std::pair<HashKey, Colour>;
 // counts them.
 std::vector<PositionId> bookPositionsOf(const std::vector<std::string>& moves) {
     std::vector<PositionId> positions;
-    for (std::size_t n = 1; n <= moves.size() && n <= 40; ++n) {
-        const auto reached =
-            BookTest::reachedBy(std::vector<std::string>(moves.begin(), moves.begin() + n));
-        positions.emplace_back(reached.key, reached.side);
+    newGame(game.position);
+    for (std::size_t n = 0; n < moves.size() && n < 40; ++n) {
+        makeMove(game.position, parseMove(game.position, moves[n].c_str()));
+        positions.emplace_back(game.position.hashKey, game.position.sideToMove);
     }
+    newGame(game.position);
     return positions;
 }
 

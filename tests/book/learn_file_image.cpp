@@ -1,14 +1,16 @@
 #include "learn_file_image.h"
 
 #include <fstream>
-#include <iterator>
 
 LearnFileImage::LearnFileImage() : bytes_(Bytes, 0) {}
 
 LearnFileImage LearnFileImage::read(const std::string& path) {
     LearnFileImage image;
-    std::ifstream file(path, std::ios::binary);
-    image.bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    image.bytes_.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(image.bytes_.data()), size);
     return image;
 }
 
@@ -55,7 +57,8 @@ int16_t LearnFileImage::valueOf(int side, uint64_t hashKey) const {
 
 int LearnFileImage::learnedCount() const {
     int count = 0;
-    for (std::size_t slot = 0; slot < Slots; ++slot)
-        for (int side = 0; side < 2; ++side) count += value(side, slot) != 0;
+    const unsigned char* record = bytes_.data();
+    for (std::size_t at = 0; at + 12 <= bytes_.size(); at += 12)
+        count += (record[at + 8] | record[at + 9]) != 0;
     return count;
 }

@@ -84,11 +84,8 @@ TEST(ProtocolCommands, PingNumbersAreReadLikeAtoiWithinThirtyTwoBits) {
     engine.quit();
 }
 
-TEST(ProtocolCommands, BookAndTablebaseCommandsAreRecognisedButNotAvailable) {
+TEST(ProtocolCommands, TablebaseCommandIsRecognisedButNotAvailable) {
     expectExchanges({
-        {{"book", "learn"},
-         {"Book and learning are not available in this build.",
-          "Book and learning are not available in this build."}},
         {{"tbpath /nowhere/tb"}, {"Endgame tablebases are not available in this build."}},
         {{"result 1-0", "new", "force", "e2e4"}, {}},
     });

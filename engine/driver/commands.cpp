@@ -1,6 +1,7 @@
 // The xboard command interpreter.
 #include "driver/commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "driver/game_end.h"
 #include "driver/input.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "position/move_text.h"
@@ -75,6 +77,15 @@ std::int32_t clampedProduct(std::int32_t value, std::int32_t factor) {
     return clampToInt32(std::int64_t{value} * factor);
 }
 
+// "rating": the engine's rating minus the opponent's. Draws score a fifth of
+// it, which must stay an ordinary score far from the mate scores: the
+// difference is held to +-10000 (real ratings differ by a few hundred).
+std::int32_t ratingDifference(const char* engine, const char* opponent) {
+    constexpr std::int64_t limit = 10000;
+    const std::int64_t difference = std::int64_t{readNumber(engine)} - readNumber(opponent);
+    return static_cast<std::int32_t>(std::clamp(difference, -limit, limit));
+}
+
 void print(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
@@ -131,11 +142,27 @@ void receiveResult(Game& game, const char* result) {
         print("tellics gameend1\ntellics gameend2\ntellics gameend3\ntellics gameend4\n");
 }
 
+// The largest "hash" in MiB: what the table's 32-bit byte count holds, and
+// no more than the machine's memory.
+std::int32_t largestTableMegabytes() {
+    constexpr std::int64_t countLimit = 4095;
+    const std::int64_t machine = physicalMemoryBytes() / 1048576;
+    return static_cast<std::int32_t>(machine > 0 ? std::min(countLimit, machine) : countLimit);
+}
+
+// A size below the minimum (a negative one included) gets the minimum
+// table, with the table's message; one beyond the largest is refused and the
+// table stays as it is.
 void resizeHashTable(const char* megabytes) {
-    // The byte count is an unsigned 32-bit number: 4096 MiB wraps to 0 and
-    // is then refused like any size below the minimum.
-    const std::uint32_t bytes = static_cast<std::uint32_t>(readNumber(megabytes)) * 1048576u;
-    if (ttAllocate(bytes) != 0) ttAllocate(16777216u);
+    const std::int32_t wanted = readNumber(megabytes);
+    const std::int32_t largest = largestTableMegabytes();
+    if (wanted > largest) {
+        std::printf("The transposition table size must be at most %d MB\n", largest);
+        std::fflush(stdout);
+        return;
+    }
+    const std::uint32_t bytes = wanted > 0 ? static_cast<std::uint32_t>(wanted) * 1048576u : 0;
+    if (ttAllocate(bytes) != 0) ttAllocate(MinimumTableBytes);
 }
 
 // The base time of "level": whole minutes, or minutes and seconds written
@@ -176,6 +203,23 @@ void quitOrLeaveAnalysis(Game& game) {
         return;
     }
     quitProgram(game, 0);
+}
+
+// "white" and "black": the named side is to move, the engine plays the
+// other. A change of side is a step of the game's history, so that taking
+// moves back, and changing the side back, restore the exact earlier
+// position; a change back right after a change simply takes it back.
+void setSideToMove(Game& game, Colour colour) {
+    Position& position = game.position;
+    if (position.sideToMove != colour) {
+        if (lastStepWasPass(position)) {
+            unmakeNullMove(position);
+        } else if (historyFull(position) || passTurn(position) != 0) {
+            print("Error (game too long): cannot change the side to move\n");
+            return;
+        }
+    }
+    setComputerSide(position, opponentOf(colour));
 }
 
 void takeBack(Game& game, int times) {
@@ -253,7 +297,12 @@ void quitProgram(Game& game, int status) {
 }
 
 int undoGameMove(Game& game) {
-    if (game.position.ply == 1) return -1;
+    Position& position = game.position;
+    // Changes of the side to move on top of the last move go with it.
+    int32_t ply = position.ply;
+    while (ply > 1 && position.movesPlayed[ply - 1] == NullMove) --ply;
+    if (ply == 1) return -1;
+    while (lastStepWasPass(position)) unmakeNullMove(position);
     unmakeMove(game.position);
     recomputePstScore(game.position);
     game.state.lastMoveTime = nowMs();
@@ -310,8 +359,7 @@ void executeCommand(Game& game, const char* line) {
     } else if (is("hash")) {
         resizeHashTable(argument);
     } else if (is("rating")) {
-        game.state.ratingDiff =
-            clampToInt32(std::int64_t{readNumber(argument)} - readNumber(words.word[2]));
+        game.state.ratingDiff = ratingDifference(argument, words.word[2]);
     } else if (is("st")) {
         game.state.secondsPerMove = readNumber(argument);
         game.state.depthLimit = 0;
@@ -328,11 +376,9 @@ void executeCommand(Game& game, const char* line) {
         game.state.clockMs[1 - game.position.computerSide] =
             clampedProduct(readNumber(argument), 10);
     } else if (is("white")) {
-        setSideToMove(game.position, White);
-        setComputerSide(game.position, Black);
+        setSideToMove(game, White);
     } else if (is("black")) {
-        setSideToMove(game.position, Black);
-        setComputerSide(game.position, White);
+        setSideToMove(game, Black);
     } else if (is("go")) {
         if (!game.state.playing) return;
         game.state.forceMode = 0;

@@ -5,6 +5,7 @@
 
 #include "driver/book_commands.h"
 #include "driver/commands.h"
+#include "driver/engine_state.h"
 #include "driver/speed_test.h"
 #include "driver/startup.h"
 #include "position/perft.h"
@@ -46,9 +47,33 @@ void runCommandLineOptions(Game& game, int argc, char* argv[]) {
     }
 }
 
+void printUsage() {
+    std::printf(
+        "Usage: tarnwick [-COMMAND [WORDS]]...\n"
+        "       tarnwick speedtest GAMEFILE [DEPTH]\n"
+        "       tarnwick perft FILE [MAXDEPTH] | tarnwick perft DEPTH FEN\n"
+        "       tarnwick makeBook | weedBook | exportBook\n"
+        "\n"
+        "An xboard (protocol 2) chess engine on standard input and output.\n"
+        "Every argument beginning with '-' becomes an engine command, run\n"
+        "after the settings file tw-%s.ini: for example -hash 64 -hard.\n"
+        "\n"
+        "  -h, --help     print this text and exit\n"
+        "  --version      print the version and exit\n",
+        engineVersion);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        printUsage();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Tarnwick %s\n", engineVersion);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return runPerftMode(argc, argv);
     // The one game record of the program (static: it holds two positions).
     static Game game;

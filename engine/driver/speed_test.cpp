@@ -38,6 +38,20 @@ void flushOut() {
     std::exit(0);
 }
 
+// Ends a speed test that could not run: nothing was measured, and the exit
+// status says so.
+[[noreturn]] void fail(int status) {
+    flushOut();
+    std::exit(status);
+}
+
+// The depth argument: its leading digits, held to the iteration range (a
+// depth beyond it searches every iteration, as no limit would).
+int readDepth(const char* text) {
+    const long depth = std::strtol(text, nullptr, 10);
+    return depth < 0 ? 0 : (depth > IterationLimit ? IterationLimit : static_cast<int>(depth));
+}
+
 void readGame(Game& game, std::FILE* file) {
     char token[gameTokenSize];
     while (readGameMove(file, token) == 0) {
@@ -134,17 +148,17 @@ void runSpeedTest(Game& game, int argc, char* argv[]) {
     if (argc < 3 || argc > 4) {
         std::printf("Usage:\n");
         std::printf("tarnwick speedtest <input file> <depth>");
-        quit(game);
+        fail(2);
     }
     std::FILE* file = std::fopen(argv[2], "r");
     if (file == nullptr) {
         // Nothing to measure without the game.
         std::printf("Cannot open game file: %s\n", argv[2]);
-        quit(game);
+        fail(1);
     }
     readGame(game, file);
     if (argc == 4)
-        searchTest(game, std::atoi(argv[3]));
+        searchTest(game, readDepth(argv[3]));
     else
         makeUnmakeAndMoveGenTest(game);
     std::fclose(file);

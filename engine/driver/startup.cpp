@@ -116,7 +116,7 @@ void startup(Game& game) {
     newGame(game.position);
     markGameStart(game);
 
-    if (ttAllocate(16777216u) != 0) {
+    if (ttAllocate(MinimumTableBytes) != 0) {
         std::fprintf(stderr, "Not enough memory!\n");
         std::exit(1);
     }

@@ -206,6 +206,13 @@ void unmakeNullMove(Position& position) {
 #endif
 }
 
+int32_t passTurn(Position& position) {
+    const HashKey key = position.hashKey;
+    if (makeNullMove(position) != 0) return -1;
+    position.undo[position.ply - 1].hashKey = key;
+    return 0;
+}
+
 int32_t pstScoreFromScratch(const Position& position) {
     const int32_t phase = gamePhase(position);
     int32_t score = 0;

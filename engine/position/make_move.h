@@ -19,6 +19,16 @@ void unmakeMove(Position& position);
 // history is full.
 int32_t makeNullMove(Position& position);
 void unmakeNullMove(Position& position);
+// Hands the turn to the other side as a step of the game (the side-to-move
+// commands): recorded in the history as a null move, with the key before it
+// kept for the repetition walk, so that unmakeNullMove restores the
+// position exactly (side, en-passant right and key). Returns -1 like
+// makeNullMove when the history is full.
+int32_t passTurn(Position& position);
+// True when the history's last entry is such a step.
+inline bool lastStepWasPass(const Position& position) {
+    return position.ply > 1 && position.movesPlayed[position.ply - 1] == NullMove;
+}
 // Sets pstScore from scratch at the current phase.
 void recomputePstScore(Position& position);
 // The from-scratch piece-square sum behind recomputePstScore (white minus black).

@@ -107,6 +107,12 @@ int runDivide(int32_t depth, const std::string& fen) {
         std::printf("perft: not a playable position: %s\n", fen.c_str());
         return 1;
     }
+    if (depth == 0) {
+        // The tree of depth 0 is the position itself: one node, no moves.
+        std::printf("Moves: 0\nNodes: 1\nNodes per second: 0\n");
+        std::fflush(stdout);
+        return 0;
+    }
     Move moves[MoveListSlots + 2];
     const int32_t count = legalMoves(position, moves);
     const auto start = std::chrono::steady_clock::now();
@@ -223,8 +229,10 @@ int runSuite(const char* path, int32_t maxDepth) {
                 static_cast<unsigned long long>(allNodes), allSeconds,
                 static_cast<unsigned long long>(perSecond(allNodes, allSeconds)));
     std::printf("%d passed, %d failed\n", passed, failed);
+    if (passed + failed == 0) std::printf("perft: no position with a count to check in %s\n", path);
     std::fflush(stdout);
-    return failed == 0 ? 0 : 1;
+    // A file that checked nothing is no success.
+    return failed == 0 && passed > 0 ? 0 : 1;
 }
 
 }  // namespace

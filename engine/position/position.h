@@ -53,13 +53,6 @@ struct Position {
     int32_t pstScore;  // white's piece-square sum minus black's
 };
 
-// Changes the side to move; a real change also clears the en-passant square.
-inline void setSideToMove(Position& position, Colour colour) {
-    if (colour != position.sideToMove) {
-        position.epSquare = NoSquare;
-        position.sideToMove = colour;
-    }
-}
 inline void setComputerSide(Position& position, Colour colour) {
     position.computerSide = colour;
 }

@@ -304,6 +304,9 @@ void printThinking(Search& search, int32_t score) {
         const TTEntry* entry = ttProbe(position);
         if (entry == nullptr || isEndOfList(entry->move)) break;
         Move move = entry->move;
+        // A table entry may hold the move of another position with the same
+        // 48 key bits: only a legal move is played.
+        if (!isLegalMove(position, move)) break;
         makeMove(position, move);
         ++walked;
         char text[8];

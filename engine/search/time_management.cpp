@@ -4,6 +4,17 @@
 // iteration.
 #include "search/time_management.h"
 
+#include <algorithm>
+
+namespace {
+
+bool hasClock(const SearchLimits& limits) {
+    return limits.depthLimit == 0 && limits.mode != SearchMode::Analyse &&
+           limits.secondsPerMove == 0;
+}
+
+}  // namespace
+
 double timeAllotment(const SearchLimits& limits) {
     if (limits.depthLimit != 0 || limits.mode == SearchMode::Analyse) return UnlimitedTimeMs;
     if (limits.secondsPerMove != 0) return limits.secondsPerMove * 1000.0;
@@ -21,12 +32,15 @@ double timeAllotment(const SearchLimits& limits) {
     if ((16 * allotment > reserve && moves == 64) || 4 * allotment > reserve) {
         allotment = clock / 32 + increment / 4;
     }
-    return static_cast<double>(allotment);
+    // Never into the clock's reserve: where the rules above already leave
+    // it, this changes nothing.
+    allotment = std::min(allotment, std::max<int64_t>(clock - ClockReserveMs, 0));
+    return static_cast<double>(std::max<int64_t>(allotment, 0));
 }
 
 double extendForMateThreat(const SearchLimits& limits, double allotted, int32_t previousScore,
                            int32_t iteration, int32_t clockMs) {
-    if (previousScore <= -20000 && iteration > 5 && clockMs > 4 * allotted) {
+    if (hasClock(limits) && previousScore <= -20000 && iteration > 5 && clockMs > 4 * allotted) {
         return allotted * 2;
     }
     return allotted;
@@ -34,7 +48,8 @@ double extendForMateThreat(const SearchLimits& limits, double allotted, int32_t 
 
 double extendForFallingScore(const SearchLimits& limits, double allotted, int32_t firstMoveScore,
                              int32_t previousSecondScore, int32_t iteration, int32_t clockMs) {
-    if (firstMoveScore + 80 < previousSecondScore && iteration > 6 && clockMs > 8 * allotted) {
+    if (hasClock(limits) && firstMoveScore + 80 < previousSecondScore && iteration > 6 &&
+        clockMs > 8 * allotted) {
         return allotted * 2;
     }
     return allotted;

@@ -11,12 +11,19 @@
 constexpr double UnlimitedTimeMs = 100000000000.0;
 constexpr double PonderTimeMs = 100000000.0;
 
+// Milliseconds of the engine's clock that no allotment touches: the time the
+// interface, the pipes and the operating system take around each move, which
+// the engine cannot see but its clock pays for. A search never plans to use
+// the clock below it.
+constexpr int32_t ClockReserveMs = 250;
+
 // The allotment in milliseconds for a search under limits (the clock is that
 // of limits.engineSide).
 double timeAllotment(const SearchLimits& limits);
 
 // Doubling rules, each returning the (possibly doubled) allotment. clockMs is
-// the clock of the side to move at the search root.
+// the clock of the side to move at the search root. Both apply to clocks
+// only: under a fixed time per move ("st") the move time holds.
 // A mate against the engine is in sight at the start of an iteration.
 double extendForMateThreat(const SearchLimits& limits, double allotted, int32_t previousScore,
                            int32_t iteration, int32_t clockMs);

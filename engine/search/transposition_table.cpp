@@ -73,12 +73,7 @@ void ttStore(const Position& position, int32_t depth, Move move, int32_t score, 
         *second = *first;
     }
     TTBound bound = score >= beta ? LowerBound : (score <= alpha ? UpperBound : Exact);
-    int32_t stored = score;
-    if (score <= -20000) {
-        stored = score - ply;
-    } else if (score >= 20000) {
-        stored = score + ply;
-    }
+    const int32_t stored = mateScoreFromRoot(score, ply);
     first->keyWord = (first->keyWord & ~0xFFFFFFFFFFFFull) | key;
     first->boundAndAge = static_cast<uint8_t>(bound | age << 4);
     first->depth = static_cast<uint8_t>(depth);

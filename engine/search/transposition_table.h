@@ -80,7 +80,7 @@ inline TTEntry* ttProbe(const Position& position) {
 
 // Stores a search result for the position (depth already at least 0). The
 // bound follows from score against alpha and beta; mate scores are stored
-// relative to the node (adjusted by ply).
+// relative to the node (mateScoreFromRoot).
 void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
              int32_t beta, int32_t ply);
 
@@ -93,10 +93,21 @@ inline void ttPrefetch(Colour side, HashKey key) {
     if (table != nullptr) __builtin_prefetch(table + (static_cast<uint32_t>(key) & ttMask));
 }
 
+// Mate scores count whole moves from the root (a side mated at ply p scores
+// p / 2 - 29999), so the table holds them as seen from the node itself: a
+// winning score at ply p gains (p + 1) / 2, a losing one loses p / 2. Both
+// are exact, because the sign of a mate score tells whether the mate falls
+// on an odd or an even ply after the node.
+inline int32_t mateScoreFromRoot(int32_t score, int32_t ply) {
+    if (score >= 20000) return score + (ply + 1) / 2;
+    if (score <= -20000) return score - ply / 2;
+    return score;
+}
+
 // A score read from an entry, mate scores made relative to the root again.
 inline int32_t ttScoreAtPly(const TTEntry& entry, int32_t ply) {
-    int32_t score = entry.score;
-    if (score >= 20000) return score - ply;
-    if (score <= -20000) return score + ply;
+    const int32_t score = entry.score;
+    if (score >= 20000) return score - (ply + 1) / 2;
+    if (score <= -20000) return score + ply / 2;
     return score;
 }

@@ -25,9 +25,8 @@ class GamePositionTest : public ::testing::Test {
 
     void SetUp() override {
         newGame(game.position);
+        game.state = EngineState{};
         game.state.playing = 1;
-        game.state.forceMode = 0;
-        game.state.analyzeMode = 0;
     }
 
     // Sets the game position from a whole FEN line; fails the test when the

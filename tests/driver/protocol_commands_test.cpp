@@ -280,9 +280,7 @@ TEST(ProtocolCommands, HashCommandMessages) {
         {"hash 8",
          {"The transposition table size must be > 16777216 bytes",
           "Created space for 1048576 transposition table entries. "}},
-        {"hash 4096",
-         {"The transposition table size must be > 16777216 bytes",
-          "Created space for 1048576 transposition table entries. "}},
+        // Sizes beyond the largest table: ProtocolFaults.TableSizesOutOfRangeAreRefused.
     };
     for (const auto& c : cases) EXPECT_EQ(engine.exchange({c.command}), c.expected) << c.command;
     engine.quit();

@@ -12,19 +12,20 @@ namespace {
 
 const std::string dataDir = TEST_DATA_DIR;
 
-// Runs the speed test to its end and returns its output after the start-up.
-// The mode works silently through a fixed amount of moves: a sanitizer
-// build, which checks the whole position after every make and unmake, needs
-// some 30 s for the make/unmake rates alone on a loaded machine. The bound
-// only keeps a hung engine from holding the suite.
+// Runs the speed test to its end and returns its output after the start-up;
+// the exit status must be the one given. The mode works silently through a
+// fixed amount of moves: a sanitizer build, which checks the whole position
+// after every make and unmake, needs some 30 s for the make/unmake rates
+// alone on a loaded machine. The bound only keeps a hung engine from holding
+// the suite.
 constexpr int modeTimeoutMs = 10 * answerTimeoutMs;
 
-Lines runSpeedTest(const Lines& arguments) {
+Lines runSpeedTest(const Lines& arguments, int status = 0) {
     Lines argv{"speedtest"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     EngineSession engine(argv);
     Lines output = engine.process().drain(modeTimeoutMs);
-    EXPECT_EQ(engine.process().waitExit(modeTimeoutMs), 0);
+    EXPECT_EQ(engine.process().waitExit(modeTimeoutMs), status);
     return output;
 }
 
@@ -43,13 +44,13 @@ int numberAfter(const Lines& lines, const std::string& prefix) {
 }
 
 TEST(SpeedTestMode, WrongArgumentCountPrintsTheUsage) {
-    EXPECT_EQ(runSpeedTest({}), (Lines{"Usage:", "tarnwick speedtest <input file> <depth>"}));
-    EXPECT_EQ(runSpeedTest({"a", "b", "c"}),
+    EXPECT_EQ(runSpeedTest({}, 2), (Lines{"Usage:", "tarnwick speedtest <input file> <depth>"}));
+    EXPECT_EQ(runSpeedTest({"a", "b", "c"}, 2),
               (Lines{"Usage:", "tarnwick speedtest <input file> <depth>"}));
 }
 
 TEST(SpeedTestMode, MissingGameFileIsReported) {
-    EXPECT_EQ(runSpeedTest({dataDir + "/no-such-file.pgn", "3"}),
+    EXPECT_EQ(runSpeedTest({dataDir + "/no-such-file.pgn", "3"}, 1),
               Lines{"Cannot open game file: " + dataDir + "/no-such-file.pgn"});
 }
 

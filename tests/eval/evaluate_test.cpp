@@ -10,6 +10,7 @@
 
 #include "eval/pawn_structure.h"
 #include "eval_fixtures.h"
+#include "position/make_move.h"
 #include "position/position.h"
 #include "position/setup.h"
 
@@ -19,7 +20,7 @@ TEST(Evaluate, InitialPositionScoresZeroForEitherSide) {
     auto position = std::make_unique<Position>();
     newGame(*position);
     EXPECT_EQ(0, evaluate(*position));
-    setSideToMove(*position, Black);
+    passTurn(*position);
     EXPECT_EQ(0, evaluate(*position));
 
     // The same placement from a FEN line (material summed as 3940).

@@ -369,11 +369,13 @@ TEST_F(NodeTest, TableEntriesCutOffByDepthAndBound) {
             EXPECT_NE(score, c.score) << c.name;
         }
     }
-    // A mate score stored at ply 3 reads back at ply 5 two plies nearer.
+    // A mate score stored at ply 3 reads back at ply 5 as the same mate
+    // seen from the node: 29997 at ply 3 mates on ply 4, one ply after the
+    // node; one ply after a node at ply 5 is ply 6, which scores 29996.
     SetUp();
     setGame(fen);
     ttStore(gamePosition, 8, EndOfList, 29997, -32000, 32000, 3);
-    EXPECT_EQ(searchNode(-32000, 32000, 8, 5), 29995);
+    EXPECT_EQ(searchNode(-32000, 32000, 8, 5), 29996);
 }
 
 TEST_F(NodeTest, UpperBoundLowersBeta) {

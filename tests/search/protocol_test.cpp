@@ -1,6 +1,6 @@
 // The search seen through the engine's protocol: the table size messages of
-// "hash", and a "hash" received while the engine thinks, which is carried
-// out only when that search has ended.
+// "hash", and a "hash" received while the engine thinks, which stops that
+// search and is carried out once it has ended.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,11 +71,18 @@ TEST(SearchProtocol, HashCommandMessages) {
         const char* command;
         std::vector<std::string> lines;
     } cases[] = {
-        {"hash 64", {Created4M}},          {"hash 100", {Created4M}},
-        {"hash 8", {TooSmall, Created1M}}, {"hash 4096", {TooSmall, Created1M}},
+        {"hash 64", {Created4M}},
+        {"hash 100", {Created4M}},
+        {"hash 8", {TooSmall, Created1M}},
         {"hash 16", {Created1M}},
     };
     for (const auto& c : cases) EXPECT_EQ(engine.answer({c.command}), c.lines) << c.command;
+    // 4096 MiB no longer fits the table's 32-bit byte count: refused (it
+    // used to wrap to 0 bytes), and the table stays as it was.
+    const std::vector<std::string> refused = engine.answer({"hash 4096"});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(startsWith(refused[0], "The transposition table size must be at most "))
+        << refused[0];
 }
 
 TEST(SearchProtocol, HashDuringASearchWaitsForItsEnd) {

@@ -185,6 +185,34 @@ TEST_F(SearchTest, ThinkingLineShowsMateScoreAndVariation) {
     EXPECT_EQ(line.substr(0, 12), "  8  -32764 ");
 }
 
+TEST_F(SearchTest, VariationPlaysOnlyLegalTableMoves) {
+    // The root's entry holds a move of another position (a king from e1 to
+    // e5): the variation ends before it instead of playing it.
+    setGame("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    ttStore(gamePosition, 8, gameMove("e1e5"), 100, -32000, 32000, 0);
+    search.position = gamePosition;
+    search.stats.iteration = 8;
+    search.stopRequested = 0;
+    const std::string line = capturedOutput([&] { printThinking(search, 100); });
+    EXPECT_EQ(line.substr(0, 12), "  8     100 ");
+    EXPECT_EQ(line.find("e1e5"), std::string::npos) << line;
+    EXPECT_EQ(search.position.ply, gamePosition.ply);
+    EXPECT_EQ(search.position.hashKey, gamePosition.hashKey);
+}
+
+TEST_F(SearchTest, ResumedMateIsNeverShownBeyondTheLargestMateScore) {
+    // The previous search met this position two plies below its root, with
+    // the mate in one found there (the mated side moves at ply 3: 29998),
+    // and stored it deep and exact. Resumed from that entry at the root, the
+    // mate in one shows as 32764, the largest score a search gives.
+    setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    ttStore(gamePosition, 40, gameMove("a1a8"), 29998, -32000, 32000, 2);
+    limits.depthLimit = 12;
+    reportSearch = false;
+    const std::string output = capturedOutput([&] { runThink(); });
+    EXPECT_EQ(output.rfind(" 10   32764 ", 0), 0u) << output;
+}
+
 TEST_F(SearchTest, WhisperFormWhenStopped) {
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     limits.depthLimit = 20;

@@ -58,6 +58,20 @@ const AllotmentCase allotmentCases[] = {
     {"no time command: the start clocks", {0, 0, 0, 64, 960000, 0, 960000}, 960000 / 69},
     {"clock almost gone", {0, 0, 0, 64, 960000, 0, 31}, 0},
     {"negative move count is read as no count", {0, 0, 0, -5, 300000, 0, 300000}, 4347},
+    // Never into the clock's last 250 ms; where the rules leave them, the
+    // figures are those of the rules.
+    {"clock at the reserve", {0, 0, 0, 64, 5000, 0, 250}, 0},
+    {"clock below the reserve", {0, 0, 0, 64, 5000, 0, 100}, 0},
+    {"clock just above the reserve", {0, 0, 0, 64, 5000, 0, 254}, 4},
+    {"increment but no clock left", {0, 0, 0, 64, 5000, 2000, 200}, 0},
+    {"an increment beyond what the clock holds", {0, 0, 0, 64, 5000, 2000, 300}, 50},
+    {"level 0 1 10 with 400 ms left", {0, 0, 0, 64, 60000, 10000, 400}, 150},
+    // Numbers as large as a command accepts compute without overflow.
+    {"largest move count", {0, 0, 0, 2147483647, 300000, 0, 300000}, 0},
+    {"largest base time and increment",
+     {0, 0, 0, 64, 2147483647, 2147483647, 2147483647},
+     2147483647 / 69 + 2147483647 / 2},
+    {"largest fixed time per move", {0, 0, 2147483647, 64, 0, 0, 0}, 2147483647000.0},
 };
 
 void PrintTo(const AllotmentCase& c, std::ostream* out) {
@@ -100,6 +114,18 @@ TEST(TimeExtension, MateThreatDoublesOnlyWhenTheClockAffordsIt) {
         EXPECT_EQ(extendForMateThreat(clock, 1000, c.previousScore, c.iteration, c.clockMs),
                   c.expected)
             << c.previousScore << " " << c.iteration << " " << c.clockMs;
+    }
+}
+
+TEST(TimeExtension, AFixedTimePerMoveIsNeverDoubled) {
+    // "st 1" with a mate against the engine in sight and a score falling far:
+    // the move time holds. A depth limit or an analysis has no time to double.
+    for (const TimeControl control :
+         {TimeControl{0, 0, 1, 64, 0, 0, 960000}, TimeControl{5, 0, 0, 64, 0, 0, 960000},
+          TimeControl{0, 1, 0, 64, 0, 0, 960000}}) {
+        const SearchLimits limits = limitsOf(control);
+        EXPECT_EQ(extendForMateThreat(limits, 1000, -29990, 9, 960000), 1000);
+        EXPECT_EQ(extendForFallingScore(limits, 1000, -300, -100, 12, 960000), 1000);
     }
 }
 

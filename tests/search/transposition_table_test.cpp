@@ -1,6 +1,5 @@
 // Transposition table: bounds, mate-score adjustment, the per-side tables,
-// bucket replacement, ageing on probe, clearing, and the allocation messages
-// including a "hash" received while a search runs.
+// bucket replacement, ageing on probe, clearing, and the allocation messages.
 #include "search/transposition_table.h"
 
 #include <cstdint>
@@ -57,21 +56,43 @@ TEST_F(TableTest, BoundFollowsTheWindow) {
     }
 }
 
-TEST_F(TableTest, MateScoresAreStoredRelativeToTheNode) {
-    struct {
-        int32_t score, storePly, stored, readPly, read;
-    } cases[] = {
-        {29997, 3, 30000, 5, 29995},    {-29997, 3, -30000, 5, -29995},
-        {20000, 2, 20002, 0, 20002},    {19999, 4, 19999, 9, 19999},  // not a mate score: unchanged
-        {-19999, 4, -19999, 9, -19999},
-    };
-    for (const auto& c : cases) {
+// The score of a node at ply `ply` whose side mates or is mated when the
+// mated side is to move at ply `matePly` (a side mated at ply p scores
+// p / 2 - 29999): the search's own rule, worked out independently.
+int32_t mateScoreAt(int32_t ply, int32_t matePly) {
+    const int32_t mated = matePly / 2 - 29999;
+    return (matePly - ply) % 2 == 0 ? mated : -mated;
+}
+
+TEST_F(TableTest, MateScoresKeepTheirDistanceFromTheNode) {
+    // A mate some plies after a node, stored at one ply and read at another,
+    // reads as the same mate seen from the reading node: never further,
+    // never nearer, never beyond the largest mate score.
+    for (int32_t distance = 0; distance <= 40; ++distance) {
+        for (int32_t storePly = 0; storePly <= 40; ++storePly) {
+            const int32_t score = mateScoreAt(storePly, storePly + distance);
+            Position& position = keyedPosition(KeyA);
+            ttStore(position, 8, EndOfList, score, -32000, 32000, storePly);
+            const TTEntry* entry = ttProbe(position);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->score, mateScoreAt(0, distance)) << "held as seen from the node";
+            for (int32_t readPly = 0; readPly <= 40; ++readPly) {
+                ASSERT_EQ(ttScoreAtPly(*entry, readPly), mateScoreAt(readPly, readPly + distance))
+                    << "mate " << distance << " plies on, stored at ply " << storePly
+                    << ", read at ply " << readPly;
+            }
+        }
+    }
+}
+
+TEST_F(TableTest, OrdinaryScoresAreStoredAsTheyAre) {
+    for (const int32_t score : {19999, -19999, 0, 350}) {
         Position& position = keyedPosition(KeyA);
-        ttStore(position, 8, EndOfList, c.score, -32000, 32000, c.storePly);
+        ttStore(position, 8, EndOfList, score, -32000, 32000, 4);
         const TTEntry* entry = ttProbe(position);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->score, c.stored) << c.score;
-        EXPECT_EQ(ttScoreAtPly(*entry, c.readPly), c.read) << c.score;
+        EXPECT_EQ(entry->score, score);
+        EXPECT_EQ(ttScoreAtPly(*entry, 9), score);
     }
 }
 

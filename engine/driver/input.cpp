@@ -17,6 +17,7 @@
 #include "driver/input.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,8 @@ struct InputRing {
 InputRing ring;
 std::mutex ringLock;
 std::condition_variable ringSpaceFreed;
+// Told when a line is complete or the input has ended.
+std::condition_variable lineArrived;
 bool readerStarted = false;
 // Set by the reader, after its last line is counted, when its input ended.
 // Atomic so that the poll can test it without taking the lock.
@@ -74,6 +77,7 @@ bool endLine(std::unique_lock<std::mutex>& guard) {
     if (!storeByte(guard, '\0')) return false;
     ring.lineInProgress = 0;
     pendingLines.fetch_add(1);
+    lineArrived.notify_one();
     return true;
 }
 
@@ -96,6 +100,7 @@ void receiveEnd() {
     std::unique_lock<std::mutex> guard(ringLock);
     if (ring.lineInProgress > 0 && !endLine(guard)) return;
     inputEnded.store(true);
+    lineArrived.notify_one();
 }
 
 // Copies the oldest complete line out of the ring into line.
@@ -194,6 +199,12 @@ bool runHeldLine(Game& game) {
 
 bool lineHeld() {
     return holding;
+}
+
+void waitForInputLine(int timeoutMs) {
+    std::unique_lock<std::mutex> guard(ringLock);
+    lineArrived.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                         [] { return pendingLines.load() != 0 || inputEnded.load(); });
 }
 
 void setQuitAtEndOfInput(bool enabled) {

@@ -25,6 +25,11 @@ bool runHeldLine(Game& game);
 // True while a line is held back for the end of the search.
 bool lineHeld();
 
+// Waits until a complete line is waiting (or the input has ended), at most
+// timeoutMs: the main loop's pause, which a line arriving cuts short so that
+// the interface's move is seen, and timed, at once.
+void waitForInputLine(int timeoutMs);
+
 // Whether the end of standard input makes the engine quit once every line
 // received before it has been executed (the default). The speed test turns
 // it off: it runs to its end whatever its input does.

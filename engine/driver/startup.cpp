@@ -149,8 +149,8 @@ void runMainLoop(Game& game) {
             }
         }
         // A line that stopped the search runs at once; otherwise the loop
-        // pauses before it looks at the input again.
-        if (!lineHeld()) sleepTenMs();
+        // pauses for at most 10 ms, or until a line arrives.
+        if (!lineHeld()) waitForInputLine(10);
         pollInput(game);
     }
 }

@@ -91,6 +91,13 @@ GameRecord Referee::play(const std::vector<std::string>& opening, int maxPlies) 
             return game;
         }
         remainingMs_[mover] -= steadyMs() - thinkingSince;
+        if (clockMs_ > 0 && remainingMs_[mover] < 0) {
+            game.faults.push_back(std::string(names[mover]) + " lost on time by " +
+                                  std::to_string(-remainingMs_[mover]) + " ms");
+            game.result = names[mover] == std::string("white") ? "0-1 {White lost on time}"
+                                                               : "1-0 {Black lost on time}";
+            return game;
+        }
         checkLines(seen, names[mover], game);
         const std::string move = seen.back().substr(5);
         if (!playOnBoard(move)) {

@@ -21,7 +21,8 @@ class Referee {
     // The setup commands go to each engine once (e.g. a depth limit or a
     // time control). With a clock of clockMs > 0 milliseconds per side the
     // referee keeps both clocks from the engines' thinking times and sends
-    // "time" and "otim" before every move it asks for.
+    // "time" and "otim" before every move it asks for; a side whose clock
+    // runs out loses on time (a fault).
     Referee(std::vector<std::string> whiteSetup, std::vector<std::string> blackSetup,
             int clockMs = 0);
 

@@ -43,4 +43,18 @@ TEST(SelfPlay, GameUnderAClockWithTimeAndOtimUpdates) {
     std::printf("clock game: %s (%zu plies)\n", game.result.c_str(), game.moves.size());
 }
 
+#ifndef SANITIZED_BUILD
+// Sudden death: five seconds each for the whole game, no increment, the
+// clocks kept by the referee from the time between its move and the
+// engine's answer (pipes and scheduling included, as an interface counts).
+// Neither engine may lose on time, however long the game runs. (Release
+// only: the sanitizer build's speed is no measure of the engine's.)
+TEST(SelfPlay, SuddenDeathGameNeverLosesOnTime) {
+    Referee referee({"level 0 0:05 0"}, {"level 0 0:05 0"}, 5000);
+    const GameRecord game = referee.play({"d2d4", "d7d5"}, 500);
+    for (const auto& fault : game.faults) ADD_FAILURE() << fault << "\n" << describe(game);
+    std::printf("sudden death: %s (%zu plies)\n", game.result.c_str(), game.moves.size());
+}
+#endif
+
 }  // namespace

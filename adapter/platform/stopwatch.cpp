@@ -45,7 +45,7 @@ void Countdown::stopAndClear() {
     setLimit(0);
 }
 
-uint32_t Countdown::elapsed() const {
+uint32_t Countdown::remaining() const {
     uint32_t spent = Stopwatch::elapsed();
     uint32_t limit = limit_.load();
     return spent >= limit ? 0u : limit - spent;

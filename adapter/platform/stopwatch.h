@@ -29,7 +29,7 @@ class Stopwatch {
     std::atomic<bool> running_{false};
 };
 
-// A stopwatch that reports the time left before its limit instead.
+// A stopwatch with a limit, which also tells the time left before it.
 class Countdown : public Stopwatch {
   public:
     using Stopwatch::restart;
@@ -41,7 +41,7 @@ class Countdown : public Stopwatch {
     // Stop, and limit 0 (so the time left reads 0).
     void stopAndClear();
     // Limit minus the elapsed time, or 0 once the elapsed time reaches it.
-    uint32_t elapsed() const override;
+    uint32_t remaining() const;
 
   private:
     std::atomic<uint32_t> limit_{0};

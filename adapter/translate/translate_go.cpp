@@ -141,7 +141,7 @@ bool chooseTimeControl(const SearchRequest& request, int guiCount, int engineCou
                        EngineOutbox& outbox) {
     AdapterState& state = adapterState;
     const long long ownTime = state.ownTimeMs;
-    const long long left = state.engineClock.elapsed();  // time left on the engine's clock
+    const long long left = state.engineClock.remaining();  // time left on the engine's clock
     const long long lastIncrement = state.lastLevel.increment;
     if (!newGame && left + lastIncrement * 1000 >= ownTime - ClockToleranceMs) {
         return true;

@@ -19,7 +19,7 @@ std::string ponderhitGoLine() {
     if (depthLimit > 0) line += " depth " + std::to_string(depthLimit);
     const int ownTime = state.ownTimeMs;
     if (ownTime >= 0) {
-        const unsigned left = state.ponderClock.elapsed();  // time left on the opponent's clock
+        const unsigned left = state.ponderClock.remaining();  // time left on the opponent's clock
         state.ponderClock.stopAndClear();
         const bool blackToMove = blackToMoveInGuiGame();
         line += (blackToMove ? " btime " : " wtime ") + std::to_string(ownTime);

@@ -1,7 +1,10 @@
 // From-scratch consistency checks of a position and of key changes.
 #include "position/consistency.h"
 
+#include <initializer_list>
+
 #include "position/attack_tables.h"
+#include "position/castling.h"
 #include "position/hash_keys.h"
 #include "position/make_move.h"
 
@@ -71,12 +74,12 @@ const char* checkGameState(const Position& position) {
     if (position.sideToMove != White && position.sideToMove != Black) return "sideToMove wrong";
     if (position.ply < 1 || position.ply > HistoryCapacity) return "ply out of range";
     for (Colour c = White; c <= Black; ++c) {
-        const int32_t home = c == White ? 0 : 7;
-        for (int32_t side = 0; side < 2; ++side) {
-            const uint8_t right = position.castleRights[c * 2 + side];
+        for (const CastlingSide side : {Queenside, Kingside}) {
+            const uint8_t right = position.castleRights[castleRight(c, side)];
+            const CastlingSquares& castling = castlingSquares[c][side];
             if (right > 1) return "castleRights wrong";
-            if (right && (!pieceOn(position, squareOf(4, home), c, King) ||
-                          !pieceOn(position, squareOf(side ? 7 : 0, home), c, Rook)))
+            if (right && (!pieceOn(position, castling.kingFrom, c, King) ||
+                          !pieceOn(position, castling.rookFrom, c, Rook)))
                 return "castling right without king and rook at home";
         }
     }
@@ -135,8 +138,7 @@ const char* findKeyTransitionError(const ChangeSnapshot& before, const Position&
 bool pstTransitionCheckable(const ChangeSnapshot& before, const Position& after, Move move) {
     int32_t dip = pieceValue[movingKind(move)];
     if (movePromotion(move) != Empty) dip = pieceValue[movePromotion(move)];
-    const Square from = moveFrom(move), to = moveTo(move);
-    if (movingKind(move) == King && (to == from + 16 || to == from - 16)) dip = pieceValue[Rook];
+    if (isCastling(move)) dip = pieceValue[Rook];
     const int32_t materialAfter = after.material[White] + after.material[Black];
     const int32_t low =
         (before.totalMaterial < materialAfter ? before.totalMaterial : materialAfter) - dip;

@@ -5,12 +5,19 @@
 #include <cassert>
 #include <cstring>
 
+#include "position/castling.h"
 #include "position/consistency.h"
 #include "position/hash_keys.h"
 #include "position/piece_primitives.h"
 #include "position/piece_square_tables.h"
 
 namespace {
+
+// The castling whose king goes to the square.
+inline const CastlingSquares& castlingOf(Colour colour, Square kingTo) {
+    const CastlingSquares& kingside = castlingSquares[colour][Kingside];
+    return kingTo == kingside.kingTo ? kingside : castlingSquares[colour][Queenside];
+}
 
 // Clears a castling right, XORing its key only when it was still held.
 inline void dropCastleRight(Position& position, int32_t right) {
@@ -83,29 +90,27 @@ int32_t makeMove(Position& position, Move move) {
     // the right is held the opponent's king is on its home square, so these
     // squares are h1/a1 or h8/a8.
     if (captured != Empty) {
-        const Square opponentKing = position.kingSquare[opp];
-        if (to == opponentKing + 24) dropCastleRight(position, opp * 2 + 1);
-        if (to == opponentKing - 32) dropCastleRight(position, opp * 2);
+        if (to == castlingSquares[opp][Kingside].rookFrom)
+            dropCastleRight(position, castleRight(opp, Kingside));
+        if (to == castlingSquares[opp][Queenside].rookFrom)
+            dropCastleRight(position, castleRight(opp, Queenside));
     }
 
     switch (kind) {
         case King:
-            if (to == from + 16)
-                movePieceWith<true, true>(position, stm, Rook, from + 24, from + 8);
-            else if (to == from - 16)
-                movePieceWith<true, true>(position, stm, Rook, from - 32, from - 8);
-            dropCastleRight(position, stm * 2 + 1);
-            dropCastleRight(position, stm * 2);
+            if (isCastling(move)) {
+                const CastlingSquares& castling = castlingOf(stm, to);
+                movePieceWith<true, true>(position, stm, Rook, castling.rookFrom, castling.rookTo);
+            }
+            dropCastleRight(position, castleRight(stm, Kingside));
+            dropCastleRight(position, castleRight(stm, Queenside));
             position.kingSquare[stm] = to;
             break;
         case Rook:
-            if (stm == White) {
-                if (from == squareOf(0, 0)) dropCastleRight(position, 0);
-                if (from == squareOf(7, 0)) dropCastleRight(position, 1);
-            } else {
-                if (from == squareOf(0, 7)) dropCastleRight(position, 2);
-                if (from == squareOf(7, 7)) dropCastleRight(position, 3);
-            }
+            if (from == castlingSquares[stm][Queenside].rookFrom)
+                dropCastleRight(position, castleRight(stm, Queenside));
+            if (from == castlingSquares[stm][Kingside].rookFrom)
+                dropCastleRight(position, castleRight(stm, Kingside));
             break;
         case Pawn:
             if (to == from + 2)
@@ -140,10 +145,10 @@ void unmakeMove(Position& position) {
     SquareSet unused;
 
     if (kind == King) {
-        if (to == from + 16)
-            movePieceWith<false, false>(position, stm, Rook, from + 8, from + 24);
-        else if (to == from - 16)
-            movePieceWith<false, false>(position, stm, Rook, from - 8, from - 32);
+        if (isCastling(move)) {
+            const CastlingSquares& castling = castlingOf(stm, to);
+            movePieceWith<false, false>(position, stm, Rook, castling.rookTo, castling.rookFrom);
+        }
         position.kingSquare[stm] = from;
     }
     if (promotion != Empty) {

@@ -1,7 +1,10 @@
 // The five move generators, the legal-move list and the move validator.
 #include "position/move_generation.h"
 
+#include <initializer_list>
+
 #include "position/attack_tables.h"
+#include "position/castling.h"
 #include "position/exchange.h"
 #include "position/make_move.h"
 #include "position/pawn_steps.h"
@@ -170,19 +173,18 @@ int32_t generateQuiets(const Position& position, MoveList list) {
         Square to = popLowestSquare(steps);
         if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
     }
-    // Castling: the right implies king and rook on their home squares.
-    const int32_t home = stm == White ? 0 : 7;  // rank of the back row
-    const Square e = squareOf(4, home);
-    if (attacked[e] == 0) {
-        const Square f = squareOf(5, home), g = squareOf(6, home);
-        if (position.castleRights[stm * 2 + 1] && !(occupied(position) & (bit[f] | bit[g])) &&
-            attacked[f] == 0 && attacked[g] == 0)
-            *out++ = makeMoveValue(e, g, King);
-        const Square dSquare = squareOf(3, home), c = squareOf(2, home), b = squareOf(1, home);
-        if (position.castleRights[stm * 2] &&
-            !(occupied(position) & (bit[dSquare] | bit[c] | bit[b])) && attacked[dSquare] == 0 &&
-            attacked[c] == 0)
-            *out++ = makeMoveValue(e, c, King);
+    // Castling: the right implies king and rook on their home squares. The
+    // squares between them must be empty, and the king's start, path and
+    // goal safe.
+    const Square home = castlingSquares[stm][Kingside].kingFrom;
+    if (attacked[home] == 0) {
+        for (const CastlingSide side : {Kingside, Queenside}) {
+            const CastlingSquares& castling = castlingSquares[stm][side];
+            if (position.castleRights[castleRight(stm, side)] &&
+                !(occupied(position) & castling.between) && attacked[castling.rookTo] == 0 &&
+                attacked[castling.kingTo] == 0)
+                *out++ = makeMoveValue(home, castling.kingTo, King);
+        }
     }
     return closeList(list, out);
 }

@@ -3,8 +3,10 @@
 #include "position/setup.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "position/attack_tables.h"
+#include "position/castling.h"
 #include "position/hash_keys.h"
 #include "position/make_move.h"
 #include "position/piece_square_tables.h"
@@ -196,16 +198,16 @@ int32_t setupFromFen(Position& position, const char* placementText, const char* 
         for (const char* c = castling; *c; ++c) {
             switch (*c) {
                 case 'K':
-                    position.castleRights[1] = 1;
+                    position.castleRights[castleRight(White, Kingside)] = 1;
                     break;
                 case 'Q':
-                    position.castleRights[0] = 1;
+                    position.castleRights[castleRight(White, Queenside)] = 1;
                     break;
                 case 'k':
-                    position.castleRights[3] = 1;
+                    position.castleRights[castleRight(Black, Kingside)] = 1;
                     break;
                 case 'q':
-                    position.castleRights[2] = 1;
+                    position.castleRights[castleRight(Black, Queenside)] = 1;
                     break;
                 default:
                     break;
@@ -213,12 +215,12 @@ int32_t setupFromFen(Position& position, const char* placementText, const char* 
         }
     }
     for (Colour c = White; c <= Black; ++c) {
-        const int32_t home = c == White ? 0 : 7;
-        const bool kingHome = pieceOn(placement, squareOf(4, home), c, King);
-        if (!kingHome || !pieceOn(placement, squareOf(0, home), c, Rook))
-            position.castleRights[c * 2] = 0;
-        if (!kingHome || !pieceOn(placement, squareOf(7, home), c, Rook))
-            position.castleRights[c * 2 + 1] = 0;
+        for (const CastlingSide wing : {Queenside, Kingside}) {
+            const CastlingSquares& squares = castlingSquares[c][wing];
+            if (!pieceOn(placement, squares.kingFrom, c, King) ||
+                !pieceOn(placement, squares.rookFrom, c, Rook))
+                position.castleRights[castleRight(c, wing)] = 0;
+        }
     }
 
     // En passant. The square is kept only where a pawn of the side not to

@@ -17,149 +17,16 @@
 namespace {
 
 // Remaining depths in quarter plies that select the node type.
-constexpr int32_t OnePly = 4;
 constexpr int32_t ShallowDepthLimit = 12;   // 4..12: shallow node
 constexpr int32_t QuiescencePlyLimit = 48;  // beyond this ply every quiet node is a quiescence node
 constexpr int32_t PollInterval = 20001;
 
-inline bool irreversibleMove(const Position& position, int32_t index) {
-    return position.undo[index].captured != 0 || movingKind(position.movesPlayed[index]) == Pawn;
-}
-
-// The squares in front of the pawn that just moved are all empty and none is
-// attacked more often by the side to move than by the pawn's side.
-bool pawnPathIsFree(const Position& position, Square pawnSquare, Colour pawnSide) {
-    const int16_t* attackers = position.attackCount[opponentOf(pawnSide)];
-    const int16_t* defenders = position.attackCount[pawnSide];
-    int32_t step = pawnSide == White ? 1 : -1;
-    Square last = pawnSide == White ? (pawnSquare | 7) : (pawnSquare & ~7);
-    for (Square s = pawnSquare; s != last;) {
-        s += step;
-        if (position.board[s] != Empty || attackers[s] > defenders[s]) return false;
-    }
-    return true;
-}
-
-// The no-threat reduction test (lastMoveWasHarmless) for the opponent's move
-// m that led to the node at history index k.
-bool lastMoveIsHarmless(const Position& position, Colour us, Colour them, int32_t k, Move m) {
-    if (position.undo[k - 1].captured != 0 || movePromotion(m) == Queen || m == NullMove) {
-        return false;
-    }
-    const Square to = moveTo(m);
-    const Square from = moveFrom(m);
-    const int16_t* ours = position.attackCount[us];
-    const int16_t* theirs = position.attackCount[them];
-    const PieceType onTo = position.board[to];
-
-    // Threats to our pieces, unless we can simply win the moved piece.
-    if (!(ours[to] > theirs[to] || (onTo == Queen && ours[to] > 0))) {
-        const int32_t gain = position.bestCaptureGain[k - 1];
-        SquareSet threatened = position.gainedAttacks[k - 1] & position.byColour[us];
-        while (threatened) {
-            Square s = popLowestSquare(threatened);
-            int32_t value = pieceValue[position.board[s]];
-            if (ours[s] == 0 && theirs[s] == 1 && value > gain + 20) return false;
-            if (value > pieceValue[onTo] + gain + 20) return false;
-        }
-    }
-    // Escape: the piece left a square our last move had newly attacked for
-    // one that is no worse for it.
-    if ((position.gainedAttacks[k - 2] & bit[from]) &&
-        ours[from] - theirs[from] >= ours[to] - theirs[to]) {
-        return false;
-    }
-    // Defence of a piece our last move newly attacked.
-    SquareSet defended =
-        position.gainedAttacks[k - 2] & position.gainedAttacks[k - 1] & position.byColour[them];
-    if (defended && ours[to] == 0) {
-        while (defended) {
-            Square s = popLowestSquare(defended);
-            if (ours[s] == 1 && theirs[s] == 1 &&
-                pieceValue[position.board[s]] + 20 < pieceValue[movingKind(m)]) {
-                return false;
-            }
-        }
-    }
-    // The piece went where our previously moved piece attacked from its
-    // origin, and stands there undefended.
-    if ((position.fromAttacks[k - 2] & bit[to]) && theirs[to] == 0) return false;
-    // Our previous move was a pawn move from the square m moved to.
-    const Move previous = position.movesPlayed[k - 2];
-    if (movingKind(previous) == Pawn && moveFrom(previous) == to) return false;
-    return true;
-}
-
-// The body of extensionForLastMove, inlined into the node search.
-[[gnu::always_inline]] inline int32_t lastMoveExtension(const Position& position) {
-    const int32_t k = position.ply;
-    const Colour them = opponentOf(position.sideToMove);
-    const Move lastMove = position.movesPlayed[k - 1];
-    const Square lastTo = moveTo(lastMove);
-    int32_t ext = -OnePly;
-    // Recapture: half a ply when nothing else of theirs covers the square,
-    // or when the recapture answered a check after a capture.
-    if (position.undo[k - 1].captured != 0 && lastTo == moveTo(position.movesPlayed[k - 2])) {
-        if (position.attackCount[them][lastTo] == 0 ||
-            (position.inCheck[k - 1] != 0 && position.undo[k - 2].captured != 0)) {
-            ext = -2;
-        }
-    }
-    // Pawn push: a pawn with a free path to promotion.
-    if (movingKind(lastMove) == Pawn && movePromotion(lastMove) == Empty &&
-        pawnPathIsFree(position, lastTo, them)) {
-        ext += rankOf(lastTo) == (them == White ? 6 : 1) ? 4 : 2;
-    }
-    return ext;
-}
-
-// The body of isRepetitionOrFiftyMoves, inlined into the node search.
-[[gnu::always_inline]] inline bool repeatsOrFiftyMoves(const Position& position) {
-    const int32_t k = position.ply;
-    // A capture or pawn move among the last two plies resets the count: no
-    // earlier position can repeat and the fifty-move count starts again.
-    // (The walk below starts two plies back, so it has to be told.) Slot 0
-    // of the history holds no move.
-    if (k >= 2 && irreversibleMove(position, k - 1)) return false;
-    if (k >= 3 && irreversibleMove(position, k - 2)) return false;
-    int32_t i = k - 2;
-    while (i > 1) {
-        int32_t previous = i - 1;
-        if (irreversibleMove(position, previous)) {
-            i = previous;
-            break;
-        }
-        int32_t sameSide = i - 2;
-        if (irreversibleMove(position, sameSide)) {
-            i = sameSide;
-            break;
-        }
-        if (position.undo[sameSide].hashKey == position.hashKey) return true;
-        i = sameSide;
-    }
-    return k - i > 100;
-}
-
 }  // namespace
-
-bool lastMoveWasHarmless(const Position& position) {
-    const Colour us = position.sideToMove;
-    return lastMoveIsHarmless(position, us, opponentOf(us), position.ply,
-                              position.movesPlayed[position.ply - 1]);
-}
-
-int32_t extensionForLastMove(const Position& position) {
-    return lastMoveExtension(position);
-}
 
 int32_t checkExtension(int32_t evasions, int32_t ply, int32_t iteration) {
     int32_t ext = evasions == 1 ? 4 : (evasions == 2 ? 2 : 0);
     if (ply < 2 * iteration) ext += 3;
     return ext;
-}
-
-bool isRepetitionOrFiftyMoves(const Position& position) {
-    return repeatsOrFiftyMoves(position);
 }
 
 bool nullMoveAllowed(const Position& position, int32_t depth) {
@@ -185,14 +52,13 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     ++search.stats.nodeCount;
 
     const int32_t k = position.ply;
-    const Move lastMove = position.movesPlayed[k - 1];
     const int32_t windowAlpha = alpha;
     const int32_t windowBeta = beta;
     const int32_t storeDepth = std::max(depth, 0);
     Move bestMove = EndOfList;
     int32_t bestScore = -SearchInfinity;
 
-    if (repeatsOrFiftyMoves(position)) {
+    if (isRepetitionOrFiftyMoves(position)) {
         int32_t score = drawScore(search.limits);
         if (!search.stopRequested)
             ttStore(position, storeDepth, EndOfList, score, alpha, beta, ply);
@@ -228,7 +94,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         }
     }
 
-    int32_t ext = lastMoveExtension(position);
+    int32_t ext = extensionForLastMove(position);
 
     MovePicker picker;
     const bool inCheck = position.attackCount[them][position.kingSquare[us]] != 0;
@@ -245,7 +111,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         ext += checkExtension(evasions, ply, search.stats.iteration);
     } else {
         position.inCheck[k] = 0;
-        if (depth < 64 && ext == -OnePly && lastMoveIsHarmless(position, us, them, k, lastMove)) {
+        if (depth < 64 && ext == -OnePly && lastMoveWasHarmless(position)) {
             ext = -6;
         }
         if (depth < OnePly || ply > QuiescencePlyLimit) {

@@ -18,22 +18,22 @@ namespace {
 
 TEST(CountdownTest, ReportsTimeLeftAndClampsNegativeLimits) {
     Countdown countdown;
-    EXPECT_EQ(countdown.elapsed(), 0u);
+    EXPECT_EQ(countdown.remaining(), 0u);
     countdown.restart(-500);
     EXPECT_EQ(countdown.limit(), 0u);
-    EXPECT_EQ(countdown.elapsed(), 0u);
+    EXPECT_EQ(countdown.remaining(), 0u);
 
     countdown.restart(100000000);
-    uint32_t left = countdown.elapsed();
+    uint32_t left = countdown.remaining();
     EXPECT_LE(left, 100000000u);
     EXPECT_GT(left, 100000000u - 60000u);  // far more slack than any pause here
     EXPECT_TRUE(countdown.running());
 
     uint32_t spent = countdown.stop();
     EXPECT_FALSE(countdown.running());
-    EXPECT_EQ(countdown.elapsed(), 100000000u - spent);  // stopped: no longer runs down
+    EXPECT_EQ(countdown.remaining(), 100000000u - spent);  // stopped: no longer runs down
     countdown.stopAndClear();
-    EXPECT_EQ(countdown.elapsed(), 0u);
+    EXPECT_EQ(countdown.remaining(), 0u);
 }
 
 TEST(StopwatchTest, StopKeepsTheTotalAndResumeAddsToIt) {

@@ -81,7 +81,7 @@ TEST_F(FrontEndStateTest, PonderhitCarriesOwnClockAndRunDownOpponentClock) {
     EXPECT_GT(left, 0);
     EXPECT_LE(left, 60000);
     EXPECT_EQ(adapterState.ponderMovesToGo, -1);
-    EXPECT_EQ(adapterState.ponderClock.elapsed(), 0u);
+    EXPECT_EQ(adapterState.ponderClock.remaining(), 0u);
 
     // Without a clock from the ponder "go" no clock is handed on.
     adapterState.ownTimeMs = -1;

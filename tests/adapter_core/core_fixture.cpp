@@ -21,9 +21,9 @@
 void AdapterCoreTest::SetUp() {
     char cwd[4096];
     previousDir_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
-    char pattern[] = "/tmp/adapter_core_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    scratch_.emplace();
+    dir_ = scratch_->path();
+    ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     adapterConfig.reset();
     adapterState.reset();
@@ -38,8 +38,7 @@ void AdapterCoreTest::SetUp() {
 void AdapterCoreTest::TearDown() {
     closeLog();
     if (chdir(previousDir_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previousDir_;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    scratch_.reset();
 }
 
 void AdapterCoreTest::writeFile(const std::string& name, const std::string& content) const {

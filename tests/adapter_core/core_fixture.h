@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "scratch_directory.h"
 
 class AdapterCoreTest : public ::testing::Test {
   public:
@@ -23,6 +26,7 @@ class AdapterCoreTest : public ::testing::Test {
     std::string dir_;
 
   private:
+    std::optional<ScratchDirectory> scratch_;
     std::string previousDir_;
 };
 

@@ -4,22 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
 namespace {
-
-std::string makeTemporaryDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/relayo-protocol-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    return made != nullptr ? std::string(made) : std::string();
-}
 
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -35,7 +23,7 @@ std::string fakeEnginePath() {
     return FAKE_ENGINE_PATH;
 }
 
-RelayoSession::RelayoSession() : directory_(makeTemporaryDirectory()) {}
+RelayoSession::RelayoSession() : directory_(scratch_.path()) {}
 
 std::string RelayoSession::fakeEngineCommand(const std::string& script) const {
     std::ofstream(directory_ + "/script.txt") << script;
@@ -71,8 +59,6 @@ RelayoSession::~RelayoSession() {
         if (!adapter_->waitExit(ReplyTimeoutMs)) adapter_->kill();
     }
     adapter_.reset();
-    std::error_code ignored;
-    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
 }
 
 void RelayoSession::send(const std::string& line) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_directory.h"
 
 // Generous bounds for every wait: a loaded two-core machine may be slow, but
 // a hung adapter must still fail the test instead of hanging the suite.
@@ -64,6 +65,7 @@ class RelayoSession {
     void quitAndWait();
 
   private:
+    ScratchDirectory scratch_;  // removed after the processes have ended
     std::string directory_;
     std::optional<ChildProcess> adapter_;
     size_t markedLines_ = 0;

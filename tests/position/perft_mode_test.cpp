@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "position/perft.h"
+#include "scratch_directory.h"
 #include "test_fixture.h"
 
 namespace {
@@ -28,9 +28,9 @@ ModeResult runMode(std::vector<std::string> words) {
 }
 
 std::string writeSuite(const char* name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
+    static const ScratchDirectory directory;
+    directory.writeFile(name, text);
+    return directory.file(name);
 }
 
 TEST(PerftModeTest, SuiteFilePassesAndFails) {
@@ -64,7 +64,7 @@ TEST(PerftModeTest, SuiteFilePassesAndFails) {
         << result.output;
     EXPECT_NE(result.output.find("\n1 passed, 3 failed\n"), std::string::npos) << result.output;
 
-    result = runMode({::testing::TempDir() + "missing.epd"});
+    result = runMode({"/nonexistent-directory/missing.epd"});
     EXPECT_EQ(result.status, 1);
 }
 

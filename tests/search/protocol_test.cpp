@@ -9,54 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "engine_session.h"
 
 #ifdef TARNWICK_PATH
 
 namespace {
 
-constexpr int Timeout = 30000;
-
 bool startsWith(const std::string& line, const std::string& prefix) {
     return line.compare(0, prefix.size(), prefix) == 0;
 }
-
-// The engine in an empty directory of its own, so that no settings file is
-// read; past its start-up message.
-class Engine {
-  public:
-    Engine() {
-        char pattern[] = "/tmp/search-protocol-XXXXXX";
-        directory_ = mkdtemp(pattern) != nullptr ? pattern : "";
-        process_ =
-            std::make_unique<ChildProcess>(std::vector<std::string>{TARNWICK_PATH}, directory_);
-        started_ = process_->waitForPrefix("Created space for 1048576 transposition table entries",
-                                           Timeout);
-    }
-    ~Engine() {
-        process_->send("quit");
-        if (!process_->waitExit(Timeout)) process_->kill();
-        if (!directory_.empty()) rmdir(directory_.c_str());
-    }
-    bool started() const { return started_; }
-    ChildProcess& process() { return *process_; }
-
-    // The lines printed in answer to the commands, up to the pong of a ping.
-    std::vector<std::string> answer(const std::vector<std::string>& commands) {
-        for (const std::string& command : commands) process_->send(command);
-        process_->send("ping 77");
-        std::vector<std::string> lines;
-        EXPECT_TRUE(process_->waitFor([](const std::string& l) { return l == "pong 77"; }, Timeout,
-                                      &lines));
-        if (!lines.empty() && lines.back() == "pong 77") lines.pop_back();
-        return lines;
-    }
-
-  private:
-    std::string directory_;
-    std::unique_ptr<ChildProcess> process_;
-    bool started_ = false;
-};
 
 const char* const Created4M = "Created space for 4194304 transposition table entries. ";
 const char* const Created1M = "Created space for 1048576 transposition table entries. ";
@@ -65,8 +26,8 @@ const char* const TooSmall = "The transposition table size must be > 16777216 by
 }  // namespace
 
 TEST(SearchProtocol, HashCommandMessages) {
-    Engine engine;
-    ASSERT_TRUE(engine.started());
+    EngineSession engine;
+    ASSERT_TRUE(engine.startedUp());
     struct {
         const char* command;
         std::vector<std::string> lines;
@@ -76,29 +37,29 @@ TEST(SearchProtocol, HashCommandMessages) {
         {"hash 8", {TooSmall, Created1M}},
         {"hash 16", {Created1M}},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine.answer({c.command}), c.lines) << c.command;
+    for (const auto& c : cases) EXPECT_EQ(engine.exchange({c.command}), c.lines) << c.command;
     // 4096 MiB no longer fits the table's 32-bit byte count: refused (it
     // used to wrap to 0 bytes), and the table stays as it was.
-    const std::vector<std::string> refused = engine.answer({"hash 4096"});
+    const std::vector<std::string> refused = engine.exchange({"hash 4096"});
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_TRUE(startsWith(refused[0], "The transposition table size must be at most "))
         << refused[0];
 }
 
 TEST(SearchProtocol, HashDuringASearchWaitsForItsEnd) {
-    Engine engine;
-    ASSERT_TRUE(engine.started());
+    EngineSession engine;
+    ASSERT_TRUE(engine.startedUp());
     ChildProcess& process = engine.process();
     // No time limit: the search runs until it is told to stop.
     process.send("sd 40");
     process.send("go");
     std::vector<std::string> lines;
     // A thinking line of iteration 8 shows the search is under way.
-    ASSERT_TRUE(process.waitForPrefix("  8 ", Timeout, &lines));
+    ASSERT_TRUE(process.waitForPrefix("  8 ", answerTimeoutMs, &lines));
     process.send("hash 64");
     process.send("?");
     lines.clear();
-    ASSERT_TRUE(process.waitForPrefix("move ", Timeout, &lines));
+    ASSERT_TRUE(process.waitForPrefix("move ", answerTimeoutMs, &lines));
     int report = -1, created = -1;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         if (startsWith(lines[i], "Time      : Time Alloc: ")) report = i;
@@ -108,7 +69,7 @@ TEST(SearchProtocol, HashDuringASearchWaitsForItsEnd) {
     ASSERT_GE(created, 0) << "the table was not reallocated at the end of the search";
     EXPECT_GT(created, report);
     // The new table serves the next search.
-    EXPECT_EQ(engine.answer({"hash 64"}), std::vector<std::string>{Created4M});
+    EXPECT_EQ(engine.exchange({"hash 64"}), std::vector<std::string>{Created4M});
 }
 
 // An analysis with a depth limit ends by itself and then waits for input,
@@ -117,14 +78,14 @@ TEST(SearchProtocol, HashDuringASearchWaitsForItsEnd) {
 // a second after the analysis printed its last iteration it must show at
 // least that second, which a search restarted meanwhile would not.
 TEST(SearchProtocol, AnalysisWithADepthLimitWaitsForInput) {
-    Engine engine;
-    ASSERT_TRUE(engine.started());
-    engine.answer({"setboard 8/5k2/8/3p4/3P4/8/5K2/8 w - - 0 1", "sd 9"});
+    EngineSession engine;
+    ASSERT_TRUE(engine.startedUp());
+    engine.exchange({"setboard 8/5k2/8/3p4/3P4/8/5K2/8 w - - 0 1", "sd 9"});
     engine.process().send("analyze");
-    ASSERT_TRUE(engine.process().waitForPrefix("  8 ", Timeout));
+    ASSERT_TRUE(engine.process().waitForPrefix("  8 ", answerTimeoutMs));
     sleep(1);
     std::string status;
-    for (const std::string& line : engine.answer({"."})) {
+    for (const std::string& line : engine.exchange({"."})) {
         if (status.empty() && startsWith(line, "stat01: ")) status = line;
     }
     int centiseconds = -1, nodes = 0, iteration = 0, left = 0, all = 0;
@@ -133,20 +94,20 @@ TEST(SearchProtocol, AnalysisWithADepthLimitWaitsForInput) {
               5)
         << status;
     EXPECT_GE(centiseconds, 100) << status;
-    engine.answer({"exit"});
+    engine.exchange({"exit"});
 }
 
 TEST(SearchProtocol, PonderingLinesUntilTheOpponentMoves) {
-    Engine engine;
-    ASSERT_TRUE(engine.started());
+    EngineSession engine;
+    ASSERT_TRUE(engine.startedUp());
     ChildProcess& process = engine.process();
     for (const char* command : {"new", "hard", "sd 2", "e2e4"}) process.send(command);
-    ASSERT_TRUE(process.waitForPrefix("move ", Timeout));
+    ASSERT_TRUE(process.waitForPrefix("move ", answerTimeoutMs));
     // From iteration 6 on each iteration names the best-scored reply so far:
     // "pondering %s %6d [%2d-%2d]" with the iteration and the shallowest
     // depth the previous one used.
     std::vector<std::string> lines;
-    ASSERT_TRUE(process.waitForPrefix("pondering ", Timeout, &lines));
+    ASSERT_TRUE(process.waitForPrefix("pondering ", answerTimeoutMs, &lines));
     char move[16];
     int score = 0, iteration = 0, shallowest = 0;
     ASSERT_EQ(std::sscanf(lines.back().c_str(), "pondering %15s %d [%d-%d]", move, &score,
@@ -164,7 +125,7 @@ TEST(SearchProtocol, PonderingLinesUntilTheOpponentMoves) {
     // for the answer follows.
     process.send("d2d4");
     lines.clear();
-    ASSERT_TRUE(process.waitForPrefix("move ", Timeout, &lines));
+    ASSERT_TRUE(process.waitForPrefix("move ", answerTimeoutMs, &lines));
     int lastPondering = -1;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         if (startsWith(lines[i], "pondering ")) lastPondering = i;

@@ -1,35 +1,20 @@
-// A tarnwick process under test: started in its own scratch directory (so
-// that no settings file of the test's directory is read), with helpers to
-// exchange commands and collect the answers up to a ping's pong.
+// A tarnwick process under test, the one engine-over-pipes harness of the
+// suites: started in its own scratch directory (so that no settings file of
+// the test's directory is read), with helpers to exchange commands and
+// collect the answers up to a ping's pong.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_directory.h"
 
 // Generous bound for any single answer; far above what a loaded 2-core
 // machine needs, but a hung engine still fails the test.
 inline constexpr int answerTimeoutMs = 30000;
 
 using Lines = std::vector<std::string>;
-
-// A fresh, empty directory under the system's temporary directory, removed
-// with its files when the object goes.
-class ScratchDirectory {
-  public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::string& path() const { return path_; }
-    // Writes a file with the given content into the directory.
-    void writeFile(const std::string& name, const std::string& content) const;
-
-  private:
-    std::string path_;
-};
 
 class EngineSession {
   public:

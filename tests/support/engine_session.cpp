@@ -5,31 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDirectory::writeFile(const std::string& name, const std::string& content) const {
-    std::ofstream file(path_ + "/" + name, std::ios::binary);
-    file << content;
-}
 
 namespace {
 
 std::vector<std::string> programAndArguments(const std::vector<std::string>& arguments) {
+#ifdef TARNWICK_PATH
     std::vector<std::string> argv{TARNWICK_PATH};
+#else
+    std::vector<std::string> argv{"tarnwick"};  // built without the engine: found on PATH
+#endif
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }

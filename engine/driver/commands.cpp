@@ -209,9 +209,15 @@ void quitOrLeaveAnalysis(Game& game) {
 // other. A change of side is a step of the game's history, so that taking
 // moves back, and changing the side back, restore the exact earlier
 // position; a change back right after a change simply takes it back.
-void setSideToMove(Game& game, Colour colour) {
+void setSideToMove(Game& game, Colour colour, const char* line) {
     Position& position = game.position;
     if (position.sideToMove != colour) {
+        // The side to move in check would leave its king to be taken.
+        if (sideToMoveInCheck(position)) {
+            std::printf("Error (side to move in check): %s\n", line);
+            std::fflush(stdout);
+            return;
+        }
         if (lastStepWasPass(position)) {
             unmakeNullMove(position);
         } else if (historyFull(position) || passTurn(position) != 0) {
@@ -376,9 +382,9 @@ void executeCommand(Game& game, const char* line) {
         game.state.clockMs[1 - game.position.computerSide] =
             clampedProduct(readNumber(argument), 10);
     } else if (is("white")) {
-        setSideToMove(game, White);
+        setSideToMove(game, White, line);
     } else if (is("black")) {
-        setSideToMove(game, Black);
+        setSideToMove(game, Black, line);
     } else if (is("go")) {
         if (!game.state.playing) return;
         game.state.forceMode = 0;

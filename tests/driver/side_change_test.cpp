@@ -97,6 +97,22 @@ TEST_P(SideChange, RestoresTheExactPosition) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, SideChange, ::testing::ValuesIn(sideChangeCases));
 
+TEST_F(SideChangeTest, TheSideInCheckKeepsTheMove) {
+    // Black in check: handing the move to white would let white take the
+    // king. Refused, and nothing changes.
+    ::testing::internal::CaptureStdout();
+    executeCommand(game, "setboard 4k3/8/8/8/8/8/8/R3K2R b KQ - 0 1");
+    executeCommand(game, "force");
+    executeCommand(game, "e8d8");
+    executeCommand(game, "a1a8");
+    const HashKey key = game.position.hashKey;
+    executeCommand(game, "white");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error (side to move in check): white\n");
+    EXPECT_EQ(game.position.sideToMove, Black);
+    EXPECT_EQ(game.position.hashKey, key);
+    EXPECT_EQ(findInconsistency(game.position), nullptr);
+}
+
 TEST_F(SideChangeTest, ChangeWithNoMoveUnderItPrintsCannotUndo) {
     ::testing::internal::CaptureStdout();
     executeCommand(game, "new");

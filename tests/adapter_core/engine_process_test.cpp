@@ -21,8 +21,11 @@
 #include "core_fixture.h"
 #include "logging/log.h"
 #include "options/extra_options.h"
+#include "process/engine_features.h"
 #include "process/engine_output.h"
 #include "process/engine_startup.h"
+#include "virtual_clock.h"
+#include "xboard/feature_line.h"
 
 namespace {
 
@@ -116,10 +119,30 @@ TEST_F(EngineProcessTest, HardStopEndsAnEngineThatIgnoresQuit) {
               0);
     int pid = engineProcess.processId;
     sendToEngine("quit");
-    long long before = steadyMs();
+    const VirtualClock clock;
     engineProcess.stop(true);
-    EXPECT_GE(steadyMs() - before, 4900);  // it was given its five seconds first
+    EXPECT_GE(clock.elapsed(), 4900u);  // it was given its five seconds first
     EXPECT_TRUE(processGone(pid));
+}
+
+// The start-up dialogue with an engine that asks for time ("done=0") and
+// never says it is done: the adapter gives it a minute, then goes on.
+TEST_F(EngineProcessTest, AnEngineThatNeverSaysDoneIsWaitedForAMinute) {
+    writeFile("script.txt", "protover => say feature done=0\n");
+    adapterConfig.program = std::string(FAKE_ENGINE_PATH) + " --dir " + dir_ +
+                            " --record record.txt --script script.txt";
+    adapterConfig.initTime = 0;
+    setEngineLineHandler([](const std::string& line) {
+        if (line.rfind("feature ", 0) == 0) handleFeatureLine(line);
+        return true;
+    });
+    // The feature line is read on the engine reader's thread: the clock
+    // lets no time pass before it has been seen.
+    const VirtualClock clock([] { return engineFeatures.waitingForDone.load(); });
+    ASSERT_TRUE(startEngine());
+    EXPECT_GE(clock.elapsed(), 60000u);
+    EXPECT_LT(clock.elapsed(), 61000u);
+    EXPECT_TRUE(engineFeatures.waitingForDone.load());
 }
 
 TEST_F(EngineProcessTest, SoftStopLeavesAnEngineThatIgnoresQuitRunning) {

@@ -96,14 +96,9 @@ TEST_F(StartupDialogueTest, ASilentEngineGetsItsInitTime) {
     }
 }
 
-TEST_F(StartupDialogueTest, AnEngineThatNeverSaysDoneIsWaitedForAMinute) {
-    writeConfig(fakeEngine("protover => say feature done=0\n"), "InitTime=0\n");
-    auto relayo = startRelayo();
-    long long took = startEngine(*relayo, 180000);
-    EXPECT_GE(took, 60000);
-    relayo->send("quit");
-    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
-}
+// An engine that never says done is waited for a minute:
+// EngineProcessTest.AnEngineThatNeverSaysDoneIsWaitedForAMinute, in-process
+// on a virtual clock.
 
 TEST_F(StartupDialogueTest, StartFailuresEndTheAdapter) {
     const std::string cases[] = {

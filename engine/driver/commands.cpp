@@ -309,10 +309,10 @@ int undoGameMove(Game& game) {
     while (ply > 1 && position.movesPlayed[ply - 1] == NullMove) --ply;
     if (ply == 1) return -1;
     while (lastStepWasPass(position)) unmakeNullMove(position);
-    unmakeMove(game.position);
-    recomputePstScore(game.position);
+    unmakeMove(position);
+    recomputePstScore(position);
     game.state.lastMoveTime = nowMs();
-    game.position.ttAge = (game.position.ttAge + 7) % 8;
+    position.ttAge = (position.ttAge + 7) % 8;
     return 0;
 }
 

@@ -9,8 +9,11 @@
 // evasion the generators give.
 #include "position/legal_move_count.h"
 
+#include <initializer_list>
+
 #include "platform/processor_dispatch.h"
 #include "position/attack_tables.h"
+#include "position/castling.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "position/pawn_steps.h"
@@ -93,16 +96,13 @@ int32_t countCastling(const Position& position) {
     const Colour stm = position.sideToMove;
     const int16_t* attacked = position.attackCount[1 - stm];
     const SquareSet occupancy = occupied(position);
-    const int32_t home = stm == White ? 0 : 7;
-    const Square b = squareOf(1, home), c = squareOf(2, home), dSquare = squareOf(3, home);
-    const Square f = squareOf(5, home), g = squareOf(6, home);
     int32_t count = 0;
-    if (position.castleRights[stm * 2 + 1] && !(occupancy & (bit[f] | bit[g])) &&
-        attacked[f] == 0 && attacked[g] == 0)
-        ++count;
-    if (position.castleRights[stm * 2] && !(occupancy & (bit[dSquare] | bit[c] | bit[b])) &&
-        attacked[dSquare] == 0 && attacked[c] == 0)
-        ++count;
+    for (const CastlingSide side : {Kingside, Queenside}) {
+        const CastlingSquares& castling = castlingSquares[stm][side];
+        if (position.castleRights[castleRight(stm, side)] && !(occupancy & castling.between) &&
+            attacked[castling.rookTo] == 0 && attacked[castling.kingTo] == 0)
+            ++count;
+    }
     return count;
 }
 

@@ -30,12 +30,25 @@ struct RootMove {
 };
 
 // True when the move does not leave the mover's own king attacked.
-bool isLegalAtRoot(Position& position, Move move) {
+bool keepsOwnKingSafe(Position& position, Move move) {
     makeMove(position, move);
     Colour mover = opponentOf(position.sideToMove);
     bool legal = position.attackCount[position.sideToMove][position.kingSquare[mover]] == 0;
     unmakeMove(position);
     return legal;
+}
+
+// A table entry may hold the move of another position with the same 48 key
+// bits: only a move of this position that is legal in it is played. (Not by
+// the legal-move list, which writes the exchange gain of the ply, a value
+// the search reads.)
+bool isPlayableTableMove(Position& position, Move move) {
+    Move moves[PickerListSlots];
+    const int32_t count = generatePseudoLegalMoves(position, moves);
+    for (int32_t i = 0; i < count; ++i) {
+        if (moves[i] == move) return keepsOwnKingSafe(position, move);
+    }
+    return false;
 }
 
 inline int32_t elapsedMs(const Search& search) {
@@ -123,7 +136,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     bool anyLegal = false;
     for (int32_t i = 0; i < count; ++i) {
         moves[i] = RootMove{generated[i], 0, 0};
-        if (!anyLegal) anyLegal = isLegalAtRoot(position, generated[i]);
+        if (!anyLegal) anyLegal = keepsOwnKingSafe(position, generated[i]);
     }
     stats.rootMoveCount = count;
     stats.rootMoveIndex = 0;
@@ -253,7 +266,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     // again forever.
     if (isEndOfList(best)) {
         for (int32_t i = 0; i < count; ++i) {
-            if (isLegalAtRoot(position, moves[i].move)) {
+            if (keepsOwnKingSafe(position, moves[i].move)) {
                 best = moves[i].move;
                 break;
             }
@@ -304,9 +317,7 @@ void printThinking(Search& search, int32_t score) {
         const TTEntry* entry = ttProbe(position);
         if (entry == nullptr || isEndOfList(entry->move)) break;
         Move move = entry->move;
-        // A table entry may hold the move of another position with the same
-        // 48 key bits: only a legal move is played.
-        if (!isLegalMove(position, move)) break;
+        if (!isPlayableTableMove(position, move)) break;
         makeMove(position, move);
         ++walked;
         char text[8];

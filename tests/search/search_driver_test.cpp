@@ -200,6 +200,27 @@ TEST_F(SearchTest, VariationPlaysOnlyLegalTableMoves) {
     EXPECT_EQ(search.position.hashKey, gamePosition.hashKey);
 }
 
+TEST_F(SearchTest, VariationWalkLeavesWhatTheSearchReadsAlone) {
+    // The thinking line walks the variation through the table; the slots of
+    // the position the search reads from the plies above a node (check
+    // flags, exchange gains) stay as they were, so printing thinking lines
+    // cannot change what a search finds next.
+    setGame("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+    limits.depthLimit = 6;
+    reportSearch = false;
+    capturedOutput([&] { runThink(); });
+    static Position before;
+    before = search.position;
+    search.stats.iteration = 8;
+    search.stopRequested = 0;
+    const std::string line = capturedOutput([&] { printThinking(search, 0); });
+    ASSERT_NE(line.find("h5f7"), std::string::npos) << line;
+    for (int32_t ply = 0; ply < HistoryCapacity; ++ply) {
+        ASSERT_EQ(search.position.bestCaptureGain[ply], before.bestCaptureGain[ply]) << ply;
+        ASSERT_EQ(search.position.inCheck[ply], before.inCheck[ply]) << ply;
+    }
+}
+
 TEST_F(SearchTest, ResumedMateIsNeverShownBeyondTheLargestMateScore) {
     // The previous search met this position two plies below its root, with
     // the mate in one found there (the mated side moves at ply 3: 29998),

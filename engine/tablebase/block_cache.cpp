@@ -20,23 +20,31 @@ struct BlockCache {
 BlockCache cache;
 
 void unlinkRecency(CacheSlot* slot) {
-    if (slot->newer != nullptr) slot->newer->older = slot->older;
-    else cache.newest = slot->older;
-    if (slot->older != nullptr) slot->older->newer = slot->newer;
-    else cache.oldest = slot->newer;
+    if (slot->newer != nullptr)
+        slot->newer->older = slot->older;
+    else
+        cache.newest = slot->older;
+    if (slot->older != nullptr)
+        slot->older->newer = slot->newer;
+    else
+        cache.oldest = slot->newer;
 }
 
 void linkNewest(CacheSlot* slot) {
     slot->newer = nullptr;
     slot->older = cache.newest;
-    if (cache.newest != nullptr) cache.newest->newer = slot;
-    else cache.oldest = slot;
+    if (cache.newest != nullptr)
+        cache.newest->newer = slot;
+    else
+        cache.oldest = slot;
     cache.newest = slot;
 }
 
 void unlinkBucket(CacheSlot* slot, CacheSlot*& head) {
-    if (slot->bucketPrevious != nullptr) slot->bucketPrevious->bucketNext = slot->bucketNext;
-    else head = slot->bucketNext;
+    if (slot->bucketPrevious != nullptr)
+        slot->bucketPrevious->bucketNext = slot->bucketNext;
+    else
+        head = slot->bucketNext;
     if (slot->bucketNext != nullptr) slot->bucketNext->bucketPrevious = slot->bucketPrevious;
 }
 
@@ -119,8 +127,10 @@ void initBlockCache(uint8_t* pool, size_t poolBytes) {
     for (size_t i = 0; i < slotCount; ++i) {
         CacheSlot* slot = new (pool + i * CacheSlotRecordBytes) CacheSlot{};
         slot->data = data + i * CacheSlotDataBytes;
-        if (previous != nullptr) previous->older = slot;
-        else cache.free = slot;
+        if (previous != nullptr)
+            previous->older = slot;
+        else
+            cache.free = slot;
         previous = slot;
     }
     for (TablebaseEntry& entry : tablebaseRegistry.entry)

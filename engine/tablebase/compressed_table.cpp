@@ -28,7 +28,7 @@ uint32_t bigEndian32(const uint8_t* at) {
 // area; bytes past its end read as zeros, and overrun tells whether more
 // bits were taken than the area holds.
 class BitReader {
-public:
+  public:
     BitReader(const uint8_t* bytes, uint64_t size, uint64_t start)
         : bytes_(bytes), size_(size), next_(start + 4), start_(start) {
         buffer_ = static_cast<uint32_t>(byteAt(start)) << 24 | byteAt(start + 1) << 16 |
@@ -60,7 +60,7 @@ public:
     }
     bool overrun() const { return consumed_ > (size_ - start_) * 8; }
 
-private:
+  private:
     uint32_t byteAt(uint64_t at) const { return at < size_ ? bytes_[at] : 0; }
 
     const uint8_t* bytes_;
@@ -319,8 +319,8 @@ uint64_t decodedTableBytes(const BlockDecoder& decoder) {
 bool decodeBlock(const BlockDecoder& decoder, TableFile* file, uint32_t k, DecodeContext& context,
                  uint8_t* output) {
     if (k >= decoder.blockCount) return false;
-    const uint32_t outputSize = k == decoder.blockCount - 1 ? decoder.lastBlockSize
-                                                            : decoder.blockSize;
+    const uint32_t outputSize =
+        k == decoder.blockCount - 1 ? decoder.lastBlockSize : decoder.blockSize;
     const uint64_t compressedSize = decoder.blockStart[k + 1] - decoder.blockStart[k];
     if (compressedSize > MaxBlockBytes || outputSize > MaxBlockBytes) return false;
     bool failed = false;

@@ -30,9 +30,9 @@ struct SymbolTable {
     int32_t onlySymbol;
     // symbol * 32 + length, or LongCode where a longer code starts.
     uint16_t direct[1 << MainLookupBits];
-    uint32_t firstCode[32];      // code of the first symbol of each length
-    uint16_t lengthCount[32];    // symbols of each length
-    uint16_t lengthStart[32];    // their first place in bySymbolOrder
+    uint32_t firstCode[32];               // code of the first symbol of each length
+    uint16_t lengthCount[32];             // symbols of each length
+    uint16_t lengthStart[32];             // their first place in bySymbolOrder
     uint16_t bySymbolOrder[MainSymbols];  // used symbols by length, then number
 };
 

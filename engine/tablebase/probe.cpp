@@ -44,8 +44,7 @@ int32_t byteTableValue(int32_t c) {
 int32_t readTableValue(int32_t id, int32_t side, uint32_t index) {
     const TablebaseEntry& entry = tablebaseRegistry.entry[id];
     if (entry.flags & OneFile) side = 0;
-    if (blockCacheSlots() == 0 || entry.side[side].buckets == nullptr)
-        return TableValueUnavailable;
+    if (blockCacheSlots() == 0 || entry.side[side].buckets == nullptr) return TableValueUnavailable;
     if (entry.flags & WideEntries) {
         const uint32_t block = index / 4096, offset = (index % 4096) * 2;
         const int32_t low = fetchEntryByte(id, side, block, offset);
@@ -93,8 +92,10 @@ TablebaseProbe tbProbe(const Position& position, int32_t ply) {
     const int32_t value = readTableValue(id, side, index);
     if (value == TableValueUnavailable) return result;
 
-    if (value > 0) result.score = value - 2768 - ply / 2;
-    else if (value < 0) result.score = value + 2766 + ply / 2;
+    if (value > 0)
+        result.score = value - 2768 - ply / 2;
+    else if (value < 0)
+        result.score = value + 2766 + ply / 2;
     result.found = true;
     return result;
 }

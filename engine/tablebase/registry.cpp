@@ -77,8 +77,8 @@ uint64_t plainTableEntries(TableFile* file, const TablebaseEntry& entry, int32_t
 }
 
 // Checks a compressed file and returns its decoder and entry count.
-BlockDecoder* openCompressed(TableFile* file, const TablebaseEntry& entry,
-                             const std::string& name, uint64_t& entries) {
+BlockDecoder* openCompressed(TableFile* file, const TablebaseEntry& entry, const std::string& name,
+                             uint64_t& entries) {
     ++tablebaseRegistry.compressedFilesRegistered;
     BlockDecoder* decoder = nullptr;
     const int32_t error = openCompressedTable(file, decoder);
@@ -100,10 +100,10 @@ BlockDecoder* openCompressed(TableFile* file, const TablebaseEntry& entry,
     tablebaseRegistry.decoderBytes += static_cast<int64_t>(
         sizeof(BlockDecoder) + sizeof(uint64_t) * (decoder->blockCount + uint64_t{1}));
     const uint64_t bytes = decodedTableBytes(*decoder);
-    entries = (entry.flags & WideEntries)
-                  ? uint64_t{decoder->blockCount - 1} * (MaxBlockBytes / 2) +
-                        decoder->lastBlockSize / 2
-                  : bytes;
+    entries =
+        (entry.flags & WideEntries)
+            ? uint64_t{decoder->blockCount - 1} * (MaxBlockBytes / 2) + decoder->lastBlockSize / 2
+            : bytes;
     return decoder;
 }
 
@@ -173,8 +173,7 @@ bool tbRegister(const char* directory, int32_t id, int32_t sideToMove) {
 
     record.path = static_cast<char*>(allocateOrFail(name.size() + 1));
     std::memcpy(record.path, name.c_str(), name.size() + 1);
-    record.buckets =
-        static_cast<CacheSlot**>(allocateOrFail(sizeof(CacheSlot*) * BucketsPerTable));
+    record.buckets = static_cast<CacheSlot**>(allocateOrFail(sizeof(CacheSlot*) * BucketsPerTable));
     record.decoder = decoder;
     return true;
 }

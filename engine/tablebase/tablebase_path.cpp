@@ -77,8 +77,7 @@ int32_t tbInit(const char* list) {
         tablebaseRegistry.decodeContext =
             static_cast<DecodeContext*>(std::calloc(1, sizeof(DecodeContext)));
         if (tablebaseRegistry.decodeContext == nullptr)
-            tablebaseFailure("*** Cannot allocate decode block: error code %d\n",
-                             TableOutOfMemory);
+            tablebaseFailure("*** Cannot allocate decode block: error code %d\n", TableOutOfMemory);
     }
     return menOfHighestClass(highest);
 }

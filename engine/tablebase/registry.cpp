@@ -115,7 +115,9 @@ void tablebaseFailure(const char* format, ...) {
     std::vprintf(format, arguments);
     va_end(arguments);
     std::fflush(stdout);
-    std::exit(1);
+    // At once: the input reader thread may be blocked in a read, and no
+    // state of the engine needs saving on this path.
+    std::_Exit(1);
 }
 
 int32_t lookupMaterial(const int32_t counts[2][TbKinds]) {

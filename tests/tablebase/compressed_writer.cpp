@@ -204,6 +204,10 @@ void putBig32(std::string& file, size_t at, uint32_t value) {
 
 }  // namespace
 
+static std::string assembleFile(const CompressedTableRecipe& recipe,
+                                const std::vector<std::string>& blocks, uint64_t lastSize,
+                                const std::vector<uint8_t>& lengths);
+
 uint32_t referenceChecksum(const uint8_t* bytes, size_t count) {
     uint32_t crc = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -215,6 +219,14 @@ uint32_t referenceChecksum(const uint8_t* bytes, size_t count) {
 
 std::string writeCompressedTable(const CompressedTableRecipe& recipe) {
     const uint32_t blockSize = 1u << recipe.blockBits;
+    if (recipe.zeroBytes > 0) {
+        // Every block is one byte; the all-zero code reads no bits of it.
+        const uint32_t blockCount =
+            static_cast<uint32_t>((recipe.zeroBytes + blockSize - 1) / blockSize);
+        const uint64_t lastSize = recipe.zeroBytes - (blockCount - 1) * uint64_t{blockSize};
+        return assembleFile(recipe, std::vector<std::string>(blockCount, std::string(1, '\0')),
+                            lastSize, {});
+    }
     const uint32_t blockCount =
         static_cast<uint32_t>((recipe.data.size() + blockSize - 1) / blockSize);
     std::vector<std::vector<Token>> blockTokens(blockCount);
@@ -245,12 +257,21 @@ std::string writeCompressedTable(const CompressedTableRecipe& recipe) {
         blocks.push_back(coded);
     }
 
+    return assembleFile(recipe, blocks, recipe.data.size() - (blockCount - 1) * uint64_t{blockSize},
+                        lengths);
+}
+
+static std::string assembleFile(const CompressedTableRecipe& recipe,
+                                const std::vector<std::string>& blocks, uint64_t lastSize,
+                                const std::vector<uint8_t>& lengths) {
+    const uint32_t blockSize = 1u << recipe.blockBits;
+    const uint32_t blockCount = static_cast<uint32_t>(blocks.size());
     BitWriter areaOne;
     const auto bNumber = [&](uint32_t value) {
         areaOne.write(value == blockSize ? 0 : value, recipe.blockBits);
     };
     for (const std::string& block : blocks) bNumber(static_cast<uint32_t>(block.size()));
-    bNumber(static_cast<uint32_t>(recipe.data.size() - (blockCount - 1) * uint64_t{blockSize}));
+    bNumber(static_cast<uint32_t>(lastSize));
     for (uint32_t distance : recipe.distances) areaOne.write(distance, recipe.blockBits);
     BitWriter areaTwo;
     if (recipe.allZeroLengths)

@@ -18,6 +18,9 @@ struct CompressedTableRecipe {
     // Write the main code lengths in the one-bit "all zero" form (every
     // block then decodes to zeros; data must be all zeros).
     bool allZeroLengths = false;
+    // With allZeroLengths: a table of this many zero bytes, written without
+    // building it (data is not used).
+    uint64_t zeroBytes = 0;
     // Replaces the main code lengths as written (tokens are still coded
     // with the right code, so the file lies about its code).
     std::vector<uint8_t> writtenLengths;

@@ -16,7 +16,7 @@
 #include "platform/clock.h"
 #include "position/attack_tables.h"
 #include "position/setup.h"
-#include "table_files.h"
+#include "table_directory.h"
 #include "tablebase/block_cache.h"
 #include "tablebase/registry.h"
 #include "tablebase/tb_index.h"

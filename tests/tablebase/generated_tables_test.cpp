@@ -62,13 +62,13 @@ GeneratedTables& tables() {
 // Generating and compressing tables is many times slower in the sanitizer
 // build; the decoder's own tests cover it there.
 #ifdef SANITIZED_BUILD
-#define SKIP_IN_SANITIZER_BUILD() GTEST_SKIP() << "generated tables are tested in the Release build"
+constexpr bool Sanitized = true;
 #else
-#define SKIP_IN_SANITIZER_BUILD()
+constexpr bool Sanitized = false;
 #endif
 
 TEST(GeneratedTables, PlainAndCompressedFormsReadAlike) {
-    SKIP_IN_SANITIZER_BUILD();
+    if (Sanitized) GTEST_SKIP() << "generated tables are tested in the Release build";
     GeneratedTables& generated = tables();
     std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> plainValues;
     for (const TableDirectory* directory : {&generated.plain, &generated.compressed}) {
@@ -150,7 +150,7 @@ int playOut(ChildProcess& engine, const std::string& fen, std::string& firstRepo
 }
 
 TEST(GeneratedTables, EngineMatesInTheTablesNumberOfMoves) {
-    SKIP_IN_SANITIZER_BUILD();
+    if (Sanitized) GTEST_SKIP() << "generated tables are tested in the Release build";
     GeneratedTables& generated = tables();
     TableDirectory workdir;
     ChildProcess engine({TARNWICK_PATH}, workdir.path());

@@ -17,6 +17,7 @@
 #include "position/setup.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
+#include "tablebase/registry.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ void executeCommand(const char* line) {
     } else if (is("book") || is("learn")) {
         print("Book and learning are not available in this build.\n");
     } else if (is("tbpath")) {
-        print("Endgame tablebases are not available in this build.\n");
+        tablebasePathCommand(argument);
     } else if (is("analyze")) {
         engineState.analyzeMode = 1;
         engineState.forceMode = 0;

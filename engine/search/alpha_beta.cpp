@@ -14,6 +14,7 @@
 #include "search/move_picker.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
+#include "tablebase/probe.h"
 
 int32_t pollCounter = 0;
 
@@ -24,6 +25,24 @@ constexpr int32_t OnePly = 4;
 constexpr int32_t ShallowDepthLimit = 12;   // 4..12: shallow node
 constexpr int32_t QuiescencePlyLimit = 48;  // beyond this ply every quiet node is a quiescence node
 constexpr int32_t PollInterval = 20001;
+// Table depth of a tablebase score: deeper than any search result.
+constexpr int32_t TablebaseDepth = 48;
+
+// The full node's tablebase step: a position the tables know is scored
+// from them, stored in the table as exact, and counted in the report.
+bool tablebaseScore(const Position& position, int32_t ply, Move bestMove, int32_t& score) {
+    const TablebaseProbe probe = tbProbe(position, ply);
+    if (!probe.probed) return false;
+    ++searchStats.tbProbes;
+    if (!probe.found) return false;
+    ++searchStats.tbHits;
+    if (!engineState.stopSearch) {
+        ttStore(position, TablebaseDepth, bestMove, probe.score, -SearchInfinity, SearchInfinity,
+                ply);
+    }
+    score = probe.score;
+    return true;
+}
 
 inline bool irreversibleMove(const Position& position, int32_t index) {
     return position.undo[index].captured != 0 || movingKind(position.movesPlayed[index]) == Pawn;
@@ -278,9 +297,8 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
             // nothing beats the evaluation.
             bestScore = eval;
         } else {
-            // Full node. Endgame tablebases are probed at this point when
-            // tables are registered; this build registers none, so the probe
-            // finds nothing and the node goes on with the null move.
+            // Full node: the tablebases first, then the null move.
+            if (int32_t score; tablebaseScore(position, ply, bestMove, score)) return score;
             if ((entry == nullptr || entry->depth < depth - 8 || entry->bound() == LowerBound ||
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {

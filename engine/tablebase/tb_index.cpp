@@ -185,7 +185,7 @@ void* allocateOrExit(size_t bytes) {
     if (memory == nullptr) {
         std::printf("*** Cannot allocate %d bytes of memory\n", static_cast<int>(bytes));
         std::fflush(stdout);
-        std::exit(1);
+        std::_Exit(1);
     }
     return memory;
 }
@@ -205,7 +205,7 @@ const uint32_t* offsetsFor(bool pawns, const BlockGroup* group, int32_t groupCou
         std::printf("*** Cannot allocate %d bytes of memory\n",
                     static_cast<int>(sizeof(Composition)));
         std::fflush(stdout);
-        std::exit(1);
+        std::_Exit(1);
     }
     Composition& added = compositions[compositionCount++];
     added.pawns = pawns;

@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "emd_reader.h"
+#include "engine_decoder_reading.h"
 #include "mate_search.h"
 #include "tablebase/tb_index.h"
 
@@ -173,7 +174,7 @@ void checkClasses(const GeneratedTables& tables, const std::vector<std::string>&
 }
 
 // The compressed files hold exactly the plain files' bytes, in a fraction of
-// their size.
+// their size, read by either reader.
 void checkCompressedForms(const GeneratedTables& tables) {
     int compared = 0;
     for (const auto& [name, bytes] : tables.files()) {
@@ -184,6 +185,7 @@ void checkCompressedForms(const GeneratedTables& tables) {
         std::optional<EmdContents> contents = readEmd(bytes, &error);
         ASSERT_TRUE(contents) << name << ": " << error;
         EXPECT_EQ(contents->table, *plain) << name;
+        EXPECT_EQ(readWithEngineDecoder(bytes), *plain) << name;
         EXPECT_LT(bytes.size(), plain->size() / 2 + 1024) << name;
         ++compared;
     }

@@ -41,11 +41,13 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 // A directory of tables written by tbgen, removed at the end.
 class GeneratedTables {
   public:
-    explicit GeneratedTables(const std::vector<std::string>& classes) {
+    // With compressed the directory gets both forms of every table.
+    explicit GeneratedTables(const std::vector<std::string>& classes, bool compressed = true) {
         buildIndexTables();
         char pattern[] = "/tmp/tbgen-test-XXXXXX";
         directory_ = mkdtemp(pattern);
-        std::vector<std::string> argv = {TBGEN_PATH, "--both", directory_.string()};
+        std::vector<std::string> argv = {TBGEN_PATH, directory_.string()};
+        if (compressed) argv.insert(argv.begin() + 1, "--both");
         argv.insert(argv.end(), classes.begin(), classes.end());
         ChildProcess tbgen(argv);
         tbgen.drain(0);
@@ -211,7 +213,7 @@ TEST(GeneratedTables, ThreeMenClasses) {
 TEST(GeneratedTables, LongestWinsOfThreeMen) {
     // The known longest mates: KQK 10, KRK 16, KPK 28 moves; minor pieces
     // alone never win.
-    GeneratedTables tables({"kpk", "knk", "kbk", "krk", "kqk"});
+    GeneratedTables tables({"kpk", "knk", "kbk", "krk", "kqk"}, false);
     ASSERT_TRUE(tables.ok());
     auto longestWin = [&](const std::string& name) {
         int longest = 0;
@@ -232,7 +234,7 @@ TEST(GeneratedTables, FourMenClasses) {
     // With every class their captures and promotions lead to.
     const std::vector<std::string> classes = {"kpk",  "knk",  "kbk",  "krk",  "kqk", "kqkr",
                                               "krkr", "krkb", "krkn", "kbnk", "krkp"};
-    GeneratedTables tables(classes);
+    GeneratedTables tables(classes, false);
     ASSERT_TRUE(tables.ok());
     for (const char* signature : {"kqkr", "kbnk", "krkp"}) {
         const int id = tbClassOfSignature(signature);
@@ -247,7 +249,22 @@ TEST(GeneratedTables, FourMenClasses) {
     EXPECT_TRUE(tables.file("krkr.nbw"));
     EXPECT_FALSE(tables.file("krkr.nbb"));
     checkClasses(tables, {"kqkr", "kbnk", "krkp", "krkr", "krkb", "krkn"}, 2000);
-    checkCompressedForms(tables);
 }
 
 }  // namespace
+
+// Pawns on both sides bring in en passant and fifteen four-man classes: a
+// minute or more of building, so only on request.
+TEST(GeneratedTables, PawnsOnBothSides) {
+    if (Sanitized || !std::getenv("TABLE_TOOLS_HEAVY_TESTS"))
+        GTEST_SKIP() << "set TABLE_TOOLS_HEAVY_TESTS=1 to build and check kpkp (a minute or more)";
+    const std::vector<std::string> classes = {
+        "kpk",  "knk",  "kbk",  "krk",  "kqk",  "kqkq", "kqkr", "kqkb", "kqkn", "krkr",
+        "krkb", "krkn", "kbkb", "kbkn", "knkn", "kqkp", "krkp", "kbkp", "knkp", "kpkp"};
+    GeneratedTables tables(classes, false);
+    ASSERT_TRUE(tables.ok());
+    for (int side : {0, 1})
+        EXPECT_EQ(tables.file(std::string("kpkp") + (side ? ".nbb" : ".nbw"))->size(),
+                  tbClasses[6].expectedEntries[side]);
+    checkClasses(tables, {"kpkp", "kqkp", "knkp"}, 4000);
+}

@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
         ids.push_back(id);
     }
 
-    tbgen::TableSolver solver([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    tbgen::TableSolver solver([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     try {
         for (int id : ids) {
             const tbgen::SolvedClass& solved = solver.solve(id);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -11,17 +11,6 @@
 #include "tablebase/tb_classes.h"
 
 namespace tbgen {
-
-bool validPlacement(const ClassLayout& layout, const Placement& placement) {
-    SquareSet seen = 0;
-    for (int man = 0; man < layout.men; ++man) {
-        const int square = placement.square[man];
-        if (seen & bit(square)) return false;
-        seen |= bit(square);
-        if (layout.kind[man] == Pawn && (rankOf(square) == 0 || rankOf(square) == 7)) return false;
-    }
-    return !(geometry().kingAttacks[placement.square[0]] & bit(placement.square[1]));
-}
 
 namespace {
 
@@ -52,9 +41,15 @@ class StateSet {
 constexpr uint64_t entry(int side, uint64_t state, bool enPassant = false) {
     return state << 2 | (enPassant ? 2u : 0u) | static_cast<uint64_t>(side);
 }
-constexpr int sideOf(uint64_t e) { return static_cast<int>(e & 1); }
-constexpr bool isEnPassant(uint64_t e) { return e & 2; }
-constexpr uint64_t numberOf(uint64_t e) { return e >> 2; }
+constexpr int sideOf(uint64_t e) {
+    return static_cast<int>(e & 1);
+}
+constexpr bool isEnPassant(uint64_t e) {
+    return e & 2;
+}
+constexpr uint64_t numberOf(uint64_t e) {
+    return e >> 2;
+}
 
 class ClassAnalysis {
   public:
@@ -67,7 +62,8 @@ class ClassAnalysis {
             exits_[side].assign(layout.statesPerSide, 0);
         }
         int pawns[2] = {};
-        for (int man = 0; man < layout.men; ++man) pawns[layout.colour[man]] += layout.kind[man] == Pawn;
+        for (int man = 0; man < layout.men; ++man)
+            pawns[layout.colour[man]] += layout.kind[man] == Pawn;
         enPassantPossible_ = pawns[White] && pawns[Black];
     }
 
@@ -270,7 +266,8 @@ class ClassAnalysis {
                 if (layout_.colour[man] != side || layout_.kind[man] != Pawn) continue;
                 const int passed = before.square[man] + (side == White ? -8 : 8);
                 const int square = fileOf(before.square[0]) >= 4 ? passed ^ 7 : passed;
-                auto found = enPassantIndex_.find(state << 7 | static_cast<uint64_t>(mover) << 6 | square);
+                auto found =
+                    enPassantIndex_.find(state << 7 | static_cast<uint64_t>(mover) << 6 | square);
                 if (found != enPassantIndex_.end()) entries.add(entry(mover, found->second, true));
             }
         };

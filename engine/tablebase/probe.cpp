@@ -92,10 +92,15 @@ TablebaseProbe tbProbe(const Position& position, int32_t ply) {
     const int32_t value = readTableValue(id, side, index);
     if (value == TableValueUnavailable) return result;
 
+    // Scores on the search's own mate scale (a side mated at ply p scores
+    // p / 2 - 29999): a win in n moves (value 32,767 - n) at ply p mates at
+    // ply p + 2n - 1, a loss after n moves (value n - 32,766) is mated at
+    // ply p + 2n. Wins and losses of one line then score alike wherever the
+    // search meets them, so it takes the shortest mate.
     if (value > 0)
-        result.score = value - 2768 - ply / 2;
+        result.score = value - 2767 - (ply + 1) / 2;
     else if (value < 0)
-        result.score = value + 2766 + ply / 2;
+        result.score = value + 2767 + ply / 2;
     result.found = true;
     return result;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compressed_writer.h"
-#include "table_files.h"
+#include "table_directory.h"
 #include "tablebase/compressed_table.h"
 
 namespace {

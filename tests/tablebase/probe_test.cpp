@@ -16,7 +16,7 @@
 #include "platform/clock.h"
 #include "position/attack_tables.h"
 #include "position/setup.h"
-#include "table_files.h"
+#include "table_directory.h"
 #include "tablebase/block_cache.h"
 #include "tablebase/registry.h"
 #include "tablebase/tb_index.h"
@@ -27,6 +27,16 @@ constexpr uint32_t KqkWhiteEntry = 11433;  // Ke1 Qd4 / Ka8
 constexpr uint32_t KqkBlackEntry = 1639;
 constexpr uint32_t KqkWhiteSize = 25629, KqkBlackSize = 28644;
 constexpr int32_t Kqk = 5, Krk = 4, Kpk = 1, Krkr = 15, Kppkp = 36, Krnknn = 151;
+
+// The search's score of a table entry at ply: a win in n moves (byte
+// 127 - n) mates at ply + 2n - 1, a loss after n moves (byte n - 126) is
+// mated at ply + 2n; a side mated at ply p scores p / 2 - 29999.
+int32_t winScore(int32_t n, int32_t ply) {
+    return 29999 - (ply + 2 * n - 1) / 2;
+}
+int32_t lossScore(int32_t n, int32_t ply) {
+    return (ply + 2 * n) / 2 - 29999;
+}
 
 std::string compressed(const std::vector<uint8_t>& data) {
     CompressedTableRecipe recipe;
@@ -79,7 +89,7 @@ TEST_F(TablebaseProbe, CompressedWhiteToMoveFileAlone) {
     const auto white = probe(KqkWhiteToMove, 4);
     EXPECT_TRUE(white.probed);
     ASSERT_TRUE(white.found);
-    EXPECT_EQ(white.score, 32640 + 5 - 2768 - 2);
+    EXPECT_EQ(white.score, winScore(127 - 5, 4));
     const auto black = probe(KqkBlackToMove, 4);
     EXPECT_TRUE(black.probed);
     EXPECT_FALSE(black.found);
@@ -92,9 +102,9 @@ TEST_F(TablebaseProbe, ColourExchangedPositionReadsTheWeakSideFile) {
     tbpath(directory_.path());
     const auto result = probe("K7/8/8/8/3q4/8/8/4k3 w - - 0 1", 10);
     ASSERT_TRUE(result.found);
-    EXPECT_EQ(result.score, -3 - 32640 + 2766 + 5);
+    EXPECT_EQ(result.score, lossScore(126 - 3, 10));
     EXPECT_TRUE(probe(KqkBlackToMove).found);
-    EXPECT_EQ(probe(KqkBlackToMove).score, -32643 + 2766);
+    EXPECT_EQ(probe(KqkBlackToMove).score, lossScore(126 - 3, 0));
 }
 
 TEST_F(TablebaseProbe, StoredBytesAndTheirValues) {
@@ -119,9 +129,18 @@ TEST_F(TablebaseProbe, ScoresPreferQuickWinsAndSlowLosses) {
         bool found;
         int32_t score;
     } cases[] = {
-        {126, 7, true, 29995},  {126, 0, true, 29998},   {1, 0, true, 29873},
-        {-1, 6, true, -29872},  {-126, 0, true, -30000}, {-127, 2, true, -29873},
-        {-128, 2, true, 29871}, {0, 9, true, 0},         {127, 0, false, 0},
+        {126, 7, true, 29995},
+        {126, 0, true, winScore(1, 0)},
+        {126, 1, true, winScore(1, 1)},
+        {100, 2, true, winScore(27, 2)},
+        {1, 0, true, winScore(126, 0)},
+        {-1, 6, true, lossScore(125, 6)},
+        {-125, 1, true, lossScore(1, 1)},
+        {-126, 0, true, lossScore(0, 0)},
+        {-127, 2, true, -32640 + 2767 + 1},
+        {-128, 2, true, 32640 - 2767 - 1},
+        {0, 9, true, 0},
+        {127, 0, false, 0},
     };
     for (const auto& c : cases) {
         TableDirectory directory;
@@ -133,6 +152,21 @@ TEST_F(TablebaseProbe, ScoresPreferQuickWinsAndSlowLosses) {
         if (c.found) {
             EXPECT_EQ(result.score, c.score) << int{c.stored} << " at ply " << c.ply;
         }
+    }
+}
+
+// A win in n moves and, one ply deeper, the loss after n - 1 moves it leads
+// to score alike for the winner, at even and odd plies: the search then
+// never prefers a longer mate to a shorter one.
+TEST_F(TablebaseProbe, WinAndTheLossItLeadsToScoreAlike) {
+    for (int32_t n = 1; n <= 30; n += 7) {
+        directory_.write("kqk.nbw", tableBytes(KqkWhiteSize, {{KqkWhiteEntry, int8_t(127 - n)}}));
+        directory_.write("kqk.nbb",
+                         tableBytes(KqkBlackSize, {{KqkBlackEntry, int8_t(n - 1 - 126)}}));
+        tbpath(directory_.path());
+        for (int32_t ply = 1; ply <= 6; ++ply)
+            EXPECT_EQ(probe(KqkWhiteToMove, ply).score, -probe(KqkBlackToMove, ply + 1).score)
+                << "win in " << n << " at ply " << ply;
     }
 }
 
@@ -174,11 +208,11 @@ TEST_F(TablebaseProbe, SeveralDirectoriesTheFirstWins) {
     second.write("krk.nbw", tableBytes(27030));
     for (const char* separator : {";", ","}) {
         tbpath(directory_.path() + separator + second.path());
-        EXPECT_EQ(probe(KqkWhiteToMove).score, 32640 + 5 - 2768);
+        EXPECT_EQ(probe(KqkWhiteToMove).score, winScore(127 - 5, 0));
         EXPECT_EQ(std::string(tableSide(Krk, 0).path), second.file("krk.nbw"));
     }
     tbpath(second.path() + ";" + directory_.path());
-    EXPECT_EQ(probe(KqkWhiteToMove).score, 32640 + 9 - 2768);
+    EXPECT_EQ(probe(KqkWhiteToMove).score, winScore(127 - 9, 0));
 }
 
 TEST_F(TablebaseProbe, CompressedNameForms) {
@@ -188,7 +222,7 @@ TEST_F(TablebaseProbe, CompressedNameForms) {
         directory.write(name, table);
         tbpath(directory.path());
         EXPECT_EQ(std::string(tableSide(Kpk, 0).path), directory.file(name));
-        EXPECT_EQ(probe("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1").score, 32640 + 4 - 2768);
+        EXPECT_EQ(probe("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1").score, winScore(127 - 4, 0));
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "child_process.h"
 #include "compressed_writer.h"
-#include "table_files.h"
+#include "table_directory.h"
 
 namespace {
 

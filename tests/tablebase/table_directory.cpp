@@ -1,4 +1,4 @@
-#include "table_files.h"
+#include "table_directory.h"
 
 #include <stdlib.h>
 

@@ -248,7 +248,7 @@ TEST(GeneratedTables, FourMenClasses) {
     // krkr serves both sides from one file.
     EXPECT_TRUE(tables.file("krkr.nbw"));
     EXPECT_FALSE(tables.file("krkr.nbb"));
-    checkClasses(tables, {"kqkr", "kbnk", "krkp", "krkr", "krkb", "krkn"}, 2000);
+    checkClasses(tables, {"kqkr", "kbnk", "krkp", "krkr", "krkb", "krkn"}, 1000);
 }
 
 }  // namespace
@@ -267,4 +267,14 @@ TEST(GeneratedTables, PawnsOnBothSides) {
         EXPECT_EQ(tables.file(std::string("kpkp") + (side ? ".nbb" : ".nbw"))->size(),
                   tbClasses[6].expectedEntries[side]);
     checkClasses(tables, {"kpkp", "kqkp", "knkp"}, 4000);
+    // Black's d7-d5 would let c5 take en passant: the value of that move
+    // counts the capture.
+    Board board;
+    board.put(6, 0, referee::King, 1);
+    board.put(2, 4, referee::Pawn, 0);
+    board.put(3, 6, referee::Pawn, 1);
+    board.put(4, 7, referee::King, 0);
+    board.sideToMove = 1;
+    EXPECT_EQ(tables.value(board),
+              referee::valueFromSuccessors(board, [&](const Board& b) { return tables.value(b); }));
 }

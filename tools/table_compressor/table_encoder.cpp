@@ -182,7 +182,7 @@ void writeCodeLengths(BitWriter& out, const std::vector<int>& lengths) {
 
 std::array<uint32_t, DistanceCount> chooseDistances(std::span<const uint8_t> table, int blockBits) {
     const size_t blockSize = size_t{1} << blockBits;
-    const size_t window = std::min<size_t>({blockSize, 4096, table.size()});
+    const size_t window = std::min<size_t>({blockSize, 2048, table.size()});
     const size_t maxDistance = std::min<size_t>(blockSize - 1, window > 2 ? window - 2 : 0);
     // A few windows spread evenly over the table, each as the pairs of bytes
     // that start at its positions: a pair that repeats at a distance counts

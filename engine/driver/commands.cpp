@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-#include "driver/engine_state.h"
 #include "driver/game_end.h"
 #include "driver/input.h"
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/setup.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
@@ -80,8 +80,8 @@ void print(const char* text) {
     std::fflush(stdout);
 }
 
-void followSideToMoveInAnalysis() {
-    if (engineState.analyzeMode) setComputerSide(gamePosition, gamePosition.sideToMove);
+void followSideToMoveInAnalysis(Game& game) {
+    if (game.state.analyzeMode) setComputerSide(game.position, game.position.sideToMove);
 }
 
 void announceFeatures() {
@@ -95,38 +95,40 @@ void announceFeatures() {
     std::fflush(stdout);
 }
 
-void setBoard(const CommandWords& words) {
-    engineState.stopSearch = 1;
+void setBoard(Game& game, const CommandWords& words) {
+    requestStop(game.search);
     auto field = [&](int n) { return words.word[n][0] != '\0' ? words.word[n] : nullptr; };
     // A position string that describes no board is refused and the game
     // stays as it was; the interface is told in its own error form.
-    if (setupFromFen(gamePosition, field(1), field(2), field(3), field(4)) != 0) {
+    if (setupFromFen(game.position, field(1), field(2), field(3), field(4)) != 0) {
         print("tellusererror Illegal position\n");
         return;
     }
+    markGameStart(game);
     ttClear();
-    engineState.playing = 1;
-    followSideToMoveInAnalysis();
+    game.state.playing = 1;
+    followSideToMoveInAnalysis(game);
 }
 
-void startNewGame() {
-    if (engineState.icsMode && !engineState.analyzeMode)
+void startNewGame(Game& game) {
+    if (game.state.icsMode && !game.state.analyzeMode)
         std::printf("tellicsnoalias kibitz Hello from Tarnwick %s\n", engineVersion);
     std::fflush(stdout);
-    engineState.stopSearch = 1;
-    newGame(gamePosition);
+    requestStop(game.search);
+    newGame(game.position);
+    markGameStart(game);
     ttClear();
-    engineState.forceMode = 0;
-    engineState.playing = 1;
-    followSideToMoveInAnalysis();
+    game.state.forceMode = 0;
+    game.state.playing = 1;
+    followSideToMoveInAnalysis(game);
 }
 
-void receiveResult() {
+void receiveResult(Game& game) {
     // Learning from results needs the book, which this build does not have:
     // the book mode is never "learn", so no result learns anything.
-    engineState.stopSearch = 1;
-    engineState.playing = 0;
-    if (engineState.icsMode)
+    requestStop(game.search);
+    game.state.playing = 0;
+    if (game.state.icsMode)
         print("tellics gameend1\ntellics gameend2\ntellics gameend3\ntellics gameend4\n");
 }
 
@@ -152,26 +154,26 @@ std::int32_t readBaseTimeMs(const char* text) {
     return clampToInt32(ms);
 }
 
-void setLevel(const CommandWords& words) {
+void setLevel(EngineState& state, const CommandWords& words) {
     const std::int32_t moves = readNumber(words.word[1]);
-    engineState.movesPerControl = moves == 0 ? 64 : moves;
-    engineState.baseTimeMs = readBaseTimeMs(words.word[2]);
-    engineState.incrementMs = clampedProduct(readNumber(words.word[3]), 1000);
-    engineState.secondsPerMove = 0;
-    engineState.depthLimit = 0;
+    state.movesPerControl = moves == 0 ? 64 : moves;
+    state.baseTimeMs = readBaseTimeMs(words.word[2]);
+    state.incrementMs = clampedProduct(readNumber(words.word[3]), 1000);
+    state.secondsPerMove = 0;
+    state.depthLimit = 0;
 }
 
-void clearClockControl() {
-    engineState.movesPerControl = 64;
-    engineState.incrementMs = 0;
-    engineState.baseTimeMs = 0;
+void clearClockControl(EngineState& state) {
+    state.movesPerControl = 64;
+    state.incrementMs = 0;
+    state.baseTimeMs = 0;
 }
 
-void quitOrLeaveAnalysis() {
-    if (engineState.analyzeMode) {
-        engineState.analyzeMode = 0;
-        engineState.forceMode = 1;
-        engineState.stopSearch = 1;
+void quitOrLeaveAnalysis(Game& game) {
+    if (game.state.analyzeMode) {
+        game.state.analyzeMode = 0;
+        game.state.forceMode = 1;
+        requestStop(game.search);
         return;
     }
     std::fflush(stdout);
@@ -179,58 +181,83 @@ void quitOrLeaveAnalysis() {
     std::exit(0);
 }
 
-void takeBack(int times) {
+void takeBack(Game& game, int times) {
     for (int i = 0; i < times; ++i) {
-        if (undoGameMove() != 0) print("Cannot undo move\n");
+        if (undoGameMove(game) != 0) print("Cannot undo move\n");
     }
-    engineState.stopSearch = 1;
-    followSideToMoveInAnalysis();
+    requestStop(game.search);
+    followSideToMoveInAnalysis(game);
 }
 
-void inputMove(const char* line, const char* moveText) {
-    if (!engineState.playing) {
+void inputMove(Game& game, const char* line, const char* moveText) {
+    if (!game.state.playing) {
         std::printf("Illegal move: %s. No game in progress.\n", line);
         std::fflush(stdout);
         return;
     }
-    const Move move = parseMove(gamePosition, moveText);
+    const Move move = parseMove(game.position, moveText);
     // The game may not grow into the history the search needs below it;
     // such a move is refused like an illegal one.
-    if (!isLegalMove(gamePosition, move) || historyFull(gamePosition)) {
+    if (!isLegalMove(game.position, move) || historyFull(game.position)) {
         std::printf("Illegal move: %s\n", line);
         std::fflush(stdout);
         return;
     }
-    if (gamePosition.sideToMove == gamePosition.computerSide && !engineState.forceMode &&
-        !engineState.analyzeMode)
+    if (game.position.sideToMove == game.position.computerSide && !game.state.forceMode &&
+        !game.state.analyzeMode)
         print("Illegal Move. It is not your turn.\n");
     // Made like every game move: mate test, move time and table age.
-    playGameMove(gamePosition, move);
-    engineState.stopSearch = 1;
-    followSideToMoveInAnalysis();
+    playGameMove(game, move);
+    requestStop(game.search);
+    followSideToMoveInAnalysis(game);
 }
 
-bool isIgnoredWord(const char* word) {
-    static const char* const ignored[] = {"beep", "random", "draw",   "name",     "set",     "iset",
-                                          "post", "nopost", "xboard", "accepted", "computer"};
-    for (const char* candidate : ignored) {
-        if (std::strcmp(word, candidate) == 0) return true;
+bool isOneOf(const char* word, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (std::strcmp(word, name) == 0) return true;
     }
     return false;
 }
 
+bool isIgnoredWord(const char* word) {
+    return isOneOf(word, {"beep", "random", "draw", "name", "set", "iset", "post", "nopost",
+                          "xboard", "accepted", "computer"});
+}
+
 }  // namespace
 
-int undoGameMove() {
-    if (gamePosition.ply == 1) return -1;
-    unmakeMove(gamePosition);
-    recomputePstScore(gamePosition);
-    engineState.lastMoveTime = nowMs();
-    gamePosition.ttAge = (gamePosition.ttAge + 7) % 8;
+SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
+    CommandWords words;
+    splitWords(line, words);
+    const char* command = words.word[0];
+    if (command[0] == '\0') return SearchLineEffect::RunsInside;
+    if (isOneOf(command, {"new", "reset", "setboard", "undo", "remove", "white", "black"})) {
+        return SearchLineEffect::ChangesGame;
+    }
+    if (isOneOf(command, {"go", "analyze", "hash", "book", "learn", "tbpath"}) ||
+        std::strncmp(command, "result", 6) == 0) {
+        return SearchLineEffect::StopsSearch;
+    }
+    if (isIgnoredWord(command) ||
+        isOneOf(command, {"protover", "ics", "ping", "hard", "easy", "?", ".", "resign", "rating",
+                          "st", "sd", "level", "time", "otim", "quit", "exit", "force"})) {
+        return SearchLineEffect::RunsInside;
+    }
+    // Anything else is move input.
+    return running == SearchMode::Ponder ? SearchLineEffect::RunsInside
+                                         : SearchLineEffect::ChangesGame;
+}
+
+int undoGameMove(Game& game) {
+    if (game.position.ply == 1) return -1;
+    unmakeMove(game.position);
+    recomputePstScore(game.position);
+    game.state.lastMoveTime = nowMs();
+    game.position.ttAge = (game.position.ttAge + 7) % 8;
     return 0;
 }
 
-void executeCommand(const char* line) {
+void executeCommand(Game& game, const char* line) {
     CommandWords words;
     splitWords(line, words);
     const char* command = words.word[0];
@@ -242,78 +269,78 @@ void executeCommand(const char* line) {
     } else if (is("protover")) {
         announceFeatures();
     } else if (is("setboard")) {
-        setBoard(words);
+        setBoard(game, words);
     } else if (is("new") || is("reset")) {
-        startNewGame();
+        startNewGame(game);
     } else if (is("ics")) {
-        if (argument[0] != '-') engineState.icsMode = 1;
+        if (argument[0] != '-') game.state.icsMode = 1;
     } else if (is("ping")) {
-        engineState.pendingPing = readNumber(argument);
+        game.state.pendingPing = readNumber(argument);
     } else if (is("book") || is("learn")) {
         print("Book and learning are not available in this build.\n");
     } else if (is("tbpath")) {
         tablebasePathCommand(argument);
     } else if (is("analyze")) {
-        engineState.analyzeMode = 1;
-        engineState.forceMode = 0;
-        setComputerSide(gamePosition, gamePosition.sideToMove);
-        engineState.lastMoveTime = nowMs();
+        game.state.analyzeMode = 1;
+        game.state.forceMode = 0;
+        setComputerSide(game.position, game.position.sideToMove);
+        game.state.lastMoveTime = nowMs();
     } else if (is("hard")) {
-        engineState.ponderEnabled = 1;
+        game.state.ponderEnabled = 1;
     } else if (is("easy")) {
-        engineState.ponderEnabled = 0;
+        game.state.ponderEnabled = 0;
     } else if (std::strncmp(command, "result", 6) == 0) {
-        receiveResult();
+        receiveResult(game);
     } else if (is("?")) {
-        engineState.stopSearch = 1;
+        requestStop(game.search);
     } else if (is(".")) {
-        statusLine();
+        statusLine(game.search.stats);
         std::fflush(stdout);
     } else if (is("resign")) {
-        printResult(gamePosition.computerSide == White ? BlackResigns : WhiteResigns);
-        engineState.playing = 0;
+        printResult(game.position.computerSide == White ? BlackResigns : WhiteResigns);
+        game.state.playing = 0;
     } else if (is("hash")) {
         resizeHashTable(argument);
     } else if (is("rating")) {
-        engineState.ratingDiff =
+        game.state.ratingDiff =
             clampToInt32(std::int64_t{readNumber(argument)} - readNumber(words.word[2]));
     } else if (is("st")) {
-        engineState.secondsPerMove = readNumber(argument);
-        engineState.depthLimit = 0;
-        clearClockControl();
+        game.state.secondsPerMove = readNumber(argument);
+        game.state.depthLimit = 0;
+        clearClockControl(game.state);
     } else if (is("sd")) {
-        engineState.depthLimit = readNumber(argument);
-        engineState.secondsPerMove = 0;
-        clearClockControl();
+        game.state.depthLimit = readNumber(argument);
+        game.state.secondsPerMove = 0;
+        clearClockControl(game.state);
     } else if (is("level")) {
-        setLevel(words);
+        setLevel(game.state, words);
     } else if (is("time")) {
-        engineState.clockMs[gamePosition.computerSide] = clampedProduct(readNumber(argument), 10);
+        game.state.clockMs[game.position.computerSide] = clampedProduct(readNumber(argument), 10);
     } else if (is("otim")) {
-        engineState.clockMs[1 - gamePosition.computerSide] =
+        game.state.clockMs[1 - game.position.computerSide] =
             clampedProduct(readNumber(argument), 10);
     } else if (is("white")) {
-        setSideToMove(gamePosition, White);
-        setComputerSide(gamePosition, Black);
+        setSideToMove(game.position, White);
+        setComputerSide(game.position, Black);
     } else if (is("black")) {
-        setSideToMove(gamePosition, Black);
-        setComputerSide(gamePosition, White);
+        setSideToMove(game.position, Black);
+        setComputerSide(game.position, White);
     } else if (is("go")) {
-        if (!engineState.playing) return;
-        engineState.forceMode = 0;
-        engineState.analyzeMode = 0;
-        setComputerSide(gamePosition, gamePosition.sideToMove);
-        engineState.lastMoveTime = nowMs();
+        if (!game.state.playing) return;
+        game.state.forceMode = 0;
+        game.state.analyzeMode = 0;
+        setComputerSide(game.position, game.position.sideToMove);
+        game.state.lastMoveTime = nowMs();
     } else if (is("quit") || is("exit")) {
-        quitOrLeaveAnalysis();
+        quitOrLeaveAnalysis(game);
     } else if (is("undo")) {
-        takeBack(1);
+        takeBack(game, 1);
     } else if (is("remove")) {
-        takeBack(2);
+        takeBack(game, 2);
     } else if (is("force")) {
-        engineState.forceMode = 1;
-        engineState.analyzeMode = 0;
+        game.state.forceMode = 1;
+        game.state.analyzeMode = 0;
     } else {
-        inputMove(line, command);
+        inputMove(game, line, command);
     }
 }

@@ -1,14 +1,28 @@
 // The xboard command interpreter: one call per input line.
 #pragma once
 
+#include "driver/game.h"
+
 // Longest command text handed to executeCommand, without its NUL.
 inline constexpr int maxCommandLength = 511;
 
 // Executes one command line (words split at white space). Lines from the
 // interface, the settings file, the command-line options and the modes all
 // come through here.
-void executeCommand(const char* line);
+void executeCommand(Game& game, const char* line);
 
 // Takes back the last move of the game: 0 when a move was taken back, -1
 // when the game is at its first position.
-int undoGameMove();
+int undoGameMove(Game& game);
+
+// What a command line received during a search does to it.
+enum class SearchLineEffect {
+    RunsInside,   // runs at once, inside the search (it may ask it to stop)
+    StopsSearch,  // stops the search, then runs; the move found still stands
+    ChangesGame,  // stops the search, then runs; the move found is dropped
+};
+// Commands that change the position stop the search and drop its move; those
+// that change the tables or the mode the search was started for stop it
+// first. A move is input that changes the game, except in a ponder search:
+// the opponent's move simply ends it there. Every other command runs inside.
+SearchLineEffect effectDuringSearch(const char* line, SearchMode running);

@@ -1,8 +1,8 @@
-// The engine's global game, mode and time-control state, read and written on
-// the play thread by the driver and the search.
+// The game's mode flags, time control and clocks, as the commands leave
+// them. Part of the game record (driver/game.h); read and written on the
+// play thread only.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 struct EngineState {
@@ -12,13 +12,7 @@ struct EngineState {
     std::int32_t ponderEnabled = 0;  // think on the opponent's time ("hard")
     std::int32_t icsMode = 0;        // playing on an Internet chess server
     std::int32_t bookMode = 0;       // 0 off, 1 book, 2 learn (always 0 in this build)
-    std::int32_t stopSearch = 0;     // the running search should end at once
-
-    // Complete input lines waiting in the input ring; -1 while the reader
-    // shuts down. Written by the reader thread under the ring lock, read
-    // without the lock by the cheap test in pollInput, hence atomic.
-    std::atomic<std::int32_t> pendingLines{0};
-    std::int32_t pendingPing = 0;  // last "ping" number not yet answered; 0 none
+    std::int32_t pendingPing = 0;    // last "ping" number not yet answered; 0 none
 
     std::int32_t secondsPerMove = 0;             // "st"; 0 = not in use
     std::int32_t depthLimit = 0;                 // "sd"; 0 = no limit
@@ -29,12 +23,9 @@ struct EngineState {
 
     std::int32_t ratingDiff = 0;   // engine rating minus opponent rating
     std::int32_t decisivePly = 0;  // ply at which the game became decided
-    double timeAllotted = 0.0;     // milliseconds the current search may use
     double lastMoveTime = 0.0;     // nowMs of the last move, "go" or "analyze"
-    std::int32_t totalNodes = 0;   // nodes of all searches since start
+    std::int64_t totalNodes = 0;   // nodes of all searches since start
 };
-
-extern EngineState engineState;
 
 // Version text used in the banner, the feature list, the greeting and the
 // settings file name.

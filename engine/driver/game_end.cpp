@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "driver/engine_state.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -66,24 +65,26 @@ bool drawByRule(const Position& position) {
     return k - i > 100;
 }
 
-void mateTest() {
-    Position& position = gamePosition;
+void mateTest(Game& game) {
+    Position& position = game.position;
     if (!sideToMoveInCheck(position)) return;
     Move moves[MoveListSlots + 1];
     if (legalMoves(position, moves) != 0) return;
-    if (engineState.analyzeMode || engineState.forceMode) return;
-    engineState.forceMode = 1;
+    EngineState& state = game.state;
+    if (state.analyzeMode || state.forceMode) return;
+    state.forceMode = 1;
     printResult(position.sideToMove == White ? BlackMates : WhiteMates);
-    engineState.playing = 0;
+    state.playing = 0;
 }
 
-int playGameMove(Position& position, Move move) {
+int playGameMove(Game& game, Move move) {
+    Position& position = game.position;
     // A game may not use up the history the search needs below it.
     if (historyFull(position) || !isLegalMove(position, move)) return -1;
     makeMove(position, move);
     recomputePstScore(position);
-    mateTest();
-    engineState.lastMoveTime = nowMs();
+    mateTest(game);
+    game.state.lastMoveTime = nowMs();
     position.ttAge = (position.ttAge + 1) % 8;
     return 0;
 }

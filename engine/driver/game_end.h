@@ -2,6 +2,7 @@
 // move and the replay of game moves.
 #pragma once
 
+#include "driver/game.h"
 #include "position/position.h"
 #include "position/types.h"
 
@@ -23,8 +24,8 @@ bool drawByRule(const Position& position);
 
 // Applied to the game position after a move was made on it: a checkmate
 // ends the game with its result line (not in force or analysis mode).
-void mateTest();
+void mateTest(Game& game);
 
-// Plays a game move on position (the game position) without printing it:
-// 0 when it was legal and made, -1 otherwise.
-int playGameMove(Position& position, Move move);
+// Plays a game move on the game position without printing it: 0 when it was
+// legal and made, -1 otherwise.
+int playGameMove(Game& game, Move move);

@@ -23,7 +23,6 @@
 #include <mutex>
 
 #include "driver/commands.h"
-#include "driver/engine_state.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
 
@@ -47,6 +46,13 @@ bool readerStarted = false;
 // Atomic so that the poll can test it without taking the lock.
 std::atomic<bool> inputEnded{false};
 bool quitAtEndOfInput = true;
+// Complete lines waiting in the ring; -1 while the reader shuts down.
+// Written under the ring lock, read without it by the cheap test of the poll.
+std::atomic<int32_t> pendingLines{0};
+// A line taken out during a search that must wait for the search to end.
+char heldLine[lineBufferSize];
+bool holding = false;
+bool heldLineChangesGame = false;
 
 unsigned usedBytes() {
     return ring.writePosition - ring.readPosition;
@@ -55,9 +61,8 @@ unsigned usedBytes() {
 // Stores one byte; waits while the ring is full. Called with the lock held.
 // Returns false when the reader is shutting down.
 bool storeByte(std::unique_lock<std::mutex>& guard, char byte) {
-    ringSpaceFreed.wait(
-        guard, [] { return usedBytes() < ringSize || engineState.pendingLines.load() == -1; });
-    if (engineState.pendingLines.load() == -1) return false;
+    ringSpaceFreed.wait(guard, [] { return usedBytes() < ringSize || pendingLines.load() == -1; });
+    if (pendingLines.load() == -1) return false;
     ring.bytes[ring.writePosition % ringSize] = byte;
     ++ring.writePosition;
     return true;
@@ -67,7 +72,7 @@ bool storeByte(std::unique_lock<std::mutex>& guard, char byte) {
 bool endLine(std::unique_lock<std::mutex>& guard) {
     if (!storeByte(guard, '\0')) return false;
     ring.lineInProgress = 0;
-    engineState.pendingLines.fetch_add(1);
+    pendingLines.fetch_add(1);
     return true;
 }
 
@@ -102,7 +107,7 @@ void takeLine(char* line) {
         line[length++] = byte;
         if (byte == '\0') break;
     }
-    engineState.pendingLines.fetch_sub(1);
+    pendingLines.fetch_sub(1);
     ringSpaceFreed.notify_one();
 }
 
@@ -114,38 +119,79 @@ void startInputThread() {
         ring.writePosition = ring.readPosition = 0;
         ring.lineInProgress = 0;
         inputEnded.store(false);
-        engineState.pendingLines.store(0);
+        pendingLines.store(0);
     }
     readerStarted = true;
     // Without a reader no input can ever arrive: the same as an ended input.
     if (!startConsoleReader(receiveBytes, receiveEnd)) receiveEnd();
 }
 
-int pollInput() {
-    if (engineState.timeAllotted <= nowMs() - engineState.lastMoveTime) engineState.stopSearch = 1;
+namespace {
+
+// Executes the waiting lines; during a search (inSearch) a line that must
+// wait for the search's end is held back instead.
+int runWaitingLines(Game& game, bool inSearch) {
     if (!readerStarted) startInputThread();
 
     int executed = 0;
-    while (engineState.pendingLines.load() > 0) {
-        char line[lineBufferSize];
-        takeLine(line);
-        executeCommand(line);
+    if (!inSearch && holding) {
+        runHeldLine(game);
         executed = 1;
     }
-
-    if (engineState.pendingPing != 0) {
-        std::printf("pong %d\n", engineState.pendingPing);
-        std::fflush(stdout);
-        engineState.pendingPing = 0;
+    while (!holding && pendingLines.load() > 0) {
+        char line[lineBufferSize];
+        takeLine(line);
+        executed = 1;
+        const SearchLineEffect effect = inSearch ? effectDuringSearch(line, game.search.limits.mode)
+                                                 : SearchLineEffect::RunsInside;
+        if (effect != SearchLineEffect::RunsInside) {
+            std::memcpy(heldLine, line, sizeof line);
+            holding = true;
+            heldLineChangesGame = effect == SearchLineEffect::ChangesGame;
+            requestStop(game.search);
+            break;
+        }
+        executeCommand(game, line);
     }
 
-    if (quitAtEndOfInput && inputEnded.load() && engineState.pendingLines.load() == 0) {
+    if (game.state.pendingPing != 0) {
+        std::printf("pong %d\n", game.state.pendingPing);
+        std::fflush(stdout);
+        game.state.pendingPing = 0;
+    }
+
+    if (quitAtEndOfInput && !holding && inputEnded.load() && pendingLines.load() == 0) {
         // The first "quit" only leaves analysis when analysing; the second
         // always ends the program.
-        executeCommand("quit");
-        executeCommand("quit");
+        executeCommand(game, "quit");
+        executeCommand(game, "quit");
     }
     return executed;
+}
+
+int32_t pollFromSearch(void* context) {
+    return runWaitingLines(*static_cast<Game*>(context), true);
+}
+
+}  // namespace
+
+int pollInput(Game& game) {
+    return runWaitingLines(game, false);
+}
+
+InputHook searchInputHook(Game& game) {
+    return InputHook{pollFromSearch, &game};
+}
+
+bool runHeldLine(Game& game) {
+    if (!holding) return true;
+    holding = false;
+    executeCommand(game, heldLine);
+    return !heldLineChangesGame;
+}
+
+bool lineHeld() {
+    return holding;
 }
 
 void setQuitAtEndOfInput(bool enabled) {
@@ -156,7 +202,7 @@ void stopInputThread() {
     if (!readerStarted) return;
     {
         std::lock_guard<std::mutex> guard(ringLock);
-        engineState.pendingLines.store(-1);
+        pendingLines.store(-1);
     }
     ringSpaceFreed.notify_all();
     stopConsoleReader(1000);

@@ -15,7 +15,7 @@ namespace {
 // the words joined by single blanks. A command that would exceed the
 // command length is not executed at all: a cut-off path or number would do
 // something other than what was asked.
-void runCommandLineOptions(int argc, char* argv[]) {
+void runCommandLineOptions(Game& game, int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') continue;
         char command[maxCommandLength + 1];
@@ -41,7 +41,7 @@ void runCommandLineOptions(int argc, char* argv[]) {
             std::fflush(stdout);
             continue;
         }
-        executeCommand(command);
+        executeCommand(game, command);
     }
 }
 
@@ -54,16 +54,18 @@ bool isBookMode(const char* word) {
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return runPerftMode(argc, argv);
+    // The one game record of the program (static: it holds two positions).
+    static Game game;
     if (argc > 1 && std::strcmp(argv[1], "speedtest") == 0) {
-        startup();
-        runSpeedTest(argc, argv);
+        startup(game);
+        runSpeedTest(game, argc, argv);
     }
     if (argc > 1 && isBookMode(argv[1])) {
         std::printf("The opening book is not available in this build.\n");
         std::fflush(stdout);
         return 1;
     }
-    startup();
-    runCommandLineOptions(argc, argv);
-    runMainLoop();
+    startup(game);
+    runCommandLineOptions(game, argc, argv);
+    runMainLoop(game);
 }

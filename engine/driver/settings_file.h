@@ -1,6 +1,8 @@
 // The start-up settings file: engine commands, one per line.
 #pragma once
 
+#include "driver/game.h"
+
 // Executes every line of the named file as a command; a missing file is not
 // an error.
-void loadSettingsFile(const char* name);
+void loadSettingsFile(Game& game, const char* name);

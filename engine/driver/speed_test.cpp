@@ -9,13 +9,13 @@
 
 #include "book/game_file_reader.h"
 #include "driver/commands.h"
-#include "driver/engine_state.h"
+#include "driver/engine_move.h"
 #include "driver/game_end.h"
 #include "driver/input.h"
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "search/move_picker.h"
 #include "search/search.h"
 
@@ -32,53 +32,53 @@ void flushOut() {
     std::fflush(stdout);
 }
 
-[[noreturn]] void quit() {
+[[noreturn]] void quit(Game& game) {
     flushOut();
-    executeCommand("quit");
+    executeCommand(game, "quit");
     std::exit(0);
 }
 
-void readGame(std::FILE* file) {
+void readGame(Game& game, std::FILE* file) {
     char token[gameTokenSize];
     while (readGameMove(file, token) == 0) {
         if (std::strcmp(token, "OVER") == 0) return;
-        if (gamePosition.sideToMove == White) std::printf("%d.", gamePosition.ply / 2 + 1);
-        const Move move = parseMove(gamePosition, token);
-        if (playGameMove(gamePosition, move) != 0) {
+        if (game.position.sideToMove == White) std::printf("%d.", game.position.ply / 2 + 1);
+        const Move move = parseMove(game.position, token);
+        if (playGameMove(game, move) != 0) {
             std::printf("Illegal move in file: %s \n", token);
             return;
         }
         storedMoves[++storedCount] = move;
-        if (gamePosition.sideToMove == White) std::printf("%d.", gamePosition.ply / 2 + 1);
+        if (game.position.sideToMove == White) std::printf("%d.", game.position.ply / 2 + 1);
         std::printf("%s ", token);
         flushOut();
     }
     std::printf("  EOF \n\n");
 }
 
-void searchTest(int depth) {
-    engineState.depthLimit = depth;
-    engineState.secondsPerMove = 0;
-    engineState.movesPerControl = 64;
-    engineState.incrementMs = 0;
-    engineState.baseTimeMs = 0;
+void searchTest(Game& game, int depth) {
+    game.state.depthLimit = depth;
+    game.state.secondsPerMove = 0;
+    game.state.movesPerControl = 64;
+    game.state.incrementMs = 0;
+    game.state.baseTimeMs = 0;
     std::printf("\n\n starting Search speed test ... \n\n");
     flushOut();
     const int start = nowMs();
-    for (int i = 0; i < storedCount; ++i) undoGameMove();
+    for (int i = 0; i < storedCount; ++i) undoGameMove(game);
     // A stored game that ends in mate ended the game while it was read (force
     // mode, no game in progress), and a search in force mode prints no
     // report: every search of the test would go silent. Taken back to its
     // first position the game is open again.
-    engineState.forceMode = 0;
-    engineState.playing = 1;
+    game.state.forceMode = 0;
+    game.state.playing = 1;
     for (int i = 1; i < storedCount; i += 2) {
-        playGameMove(gamePosition, storedMoves[i]);
-        playGameMove(gamePosition, storedMoves[i + 1]);
-        think();
+        playGameMove(game, storedMoves[i]);
+        playGameMove(game, storedMoves[i + 1]);
+        searchGameMove(game);
     }
     std::printf("\nTotal Time: %d\n", nowMs() - start);
-    std::printf("Total Nodes: %d\n", engineState.totalNodes);
+    std::printf("Total Nodes: %lld\n", static_cast<long long>(game.state.totalNodes));
 }
 
 // A rate per second; a measured time of 0 ms (or less, after subtracting
@@ -95,8 +95,8 @@ void generateAll(Position& position) {
     checkingMoves(position, list);
 }
 
-void makeUnmakeAndMoveGenTest() {
-    Position& position = gamePosition;
+void makeUnmakeAndMoveGenTest(Game& game) {
+    Position& position = game.position;
     const int count = storedCount * makeUnmakeRounds;
     std::printf("\n\n Game stored, starting makeUnmake speed test ... \n");
     flushOut();
@@ -128,25 +128,25 @@ void makeUnmakeAndMoveGenTest() {
 
 }  // namespace
 
-void runSpeedTest(int argc, char* argv[]) {
+void runSpeedTest(Game& game, int argc, char* argv[]) {
     // A benchmark is often run with its input closed; that must not end it.
     setQuitAtEndOfInput(false);
     if (argc < 3 || argc > 4) {
         std::printf("Usage:\n");
         std::printf("tarnwick speedtest <input file> <depth>");
-        quit();
+        quit(game);
     }
     std::FILE* file = std::fopen(argv[2], "r");
     if (file == nullptr) {
         // Nothing to measure without the game.
         std::printf("Cannot open game file: %s\n", argv[2]);
-        quit();
+        quit(game);
     }
-    readGame(file);
+    readGame(game, file);
     if (argc == 4)
-        searchTest(std::atoi(argv[3]));
+        searchTest(game, std::atoi(argv[3]));
     else
-        makeUnmakeAndMoveGenTest();
+        makeUnmakeAndMoveGenTest(game);
     std::fclose(file);
-    quit();
+    quit(game);
 }

@@ -2,6 +2,8 @@
 // and move generation over it.
 #pragma once
 
+#include "driver/game.h"
+
 // argv as given to the program ("tarnwick", "speedtest", file[, depth]).
 // Ends the program through "quit".
-[[noreturn]] void runSpeedTest(int argc, char* argv[]);
+[[noreturn]] void runSpeedTest(Game& game, int argc, char* argv[]);

@@ -6,16 +6,16 @@
 #include <cstring>
 
 #include "driver/commands.h"
-#include "driver/engine_state.h"
+#include "driver/engine_move.h"
 #include "driver/game_end.h"
 #include "driver/input.h"
-#include "driver/move_text.h"
 #include "driver/settings_file.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/setup.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
@@ -71,63 +71,49 @@ void setPieceValues() {
     pieceValue[7] = 0;
 }
 
-// Run at the end of every new game and position setup.
-void onGameStart() {
-    engineState.decisivePly = 0;
-    engineState.lastMoveTime = nowMs();
+// One search for the engine's move, and the move played. A line that
+// stopped the search runs first; when it changed the game, the move found
+// belongs to a position the game has left and is dropped.
+void thinkAndMove(Game& game) {
+    const SearchResult result = searchGameMove(game);
+    if (runHeldLine(game)) playEngineMove(game, result.move);
 }
 
-// Plays the move think returned, with its draw and mate tests; nothing when
-// there is no move, the engine no longer plays (game over, force mode,
-// analysis) or the move is not legal in the game.
-void playEngineMove(Move move) {
-    if (isEndOfList(move) || !engineState.playing || engineState.forceMode ||
-        engineState.analyzeMode || !isLegalMove(gamePosition, move))
-        return;
-    makeMove(gamePosition, move);
-    recomputePstScore(gamePosition);
-    char text[8];
-    formatMove(move, text);
-    std::printf("move %s\n", text);
-    std::fflush(stdout);
-    if (drawByRule(gamePosition)) {
-        if (engineState.icsMode && !engineState.analyzeMode) {
-            std::printf("offer draw \n");
-            std::printf("move %s\n", text);
-            std::fflush(stdout);
-        } else {
-            printResult(DrawByRule);
-            engineState.playing = 0;
-        }
+// A ponder series on the opponent's time, unless this position has already
+// been pondered out.
+void ponderOnce(Game& game) {
+    const Position& position = game.position;
+    if (position.hashKey == game.ponderedKey && position.ply == game.ponderedPly) return;
+    game.search.input = searchInputHook(game);
+    if (ponder(game.search, position, searchLimits(game))) {
+        game.ponderedKey = position.hashKey;
+        game.ponderedPly = position.ply;
     }
-    mateTest();
-    engineState.lastMoveTime = nowMs();
-    gamePosition.ttAge = (gamePosition.ttAge + 1) % 8;
 }
 
 }  // namespace
 
-void startup() {
+void startup(Game& game) {
     nowMs();  // fixes the clock's origin
     printBanner();
     ignoreInterruptSignal();
     std::srand(static_cast<unsigned>(wallClockSeconds() + 2));
 
-    engineState.secondsPerMove = 0;
-    engineState.depthLimit = 0;
-    engineState.movesPerControl = 64;
-    engineState.incrementMs = 0;
-    engineState.baseTimeMs = 960000;
-    engineState.clockMs[White] = engineState.clockMs[Black] = 960000;
+    game.state.secondsPerMove = 0;
+    game.state.depthLimit = 0;
+    game.state.movesPerControl = 64;
+    game.state.incrementMs = 0;
+    game.state.baseTimeMs = 960000;
+    game.state.clockMs[White] = game.state.clockMs[Black] = 960000;
     setPieceValues();
-    engineState.totalNodes = 0;
+    game.state.totalNodes = 0;
 
     buildAttackTables();
-    engineState.forceMode = 0;
-    engineState.playing = 0;
-    engineState.ponderEnabled = 0;
-    setGameStartHook(onGameStart);
-    newGame(gamePosition);
+    game.state.forceMode = 0;
+    game.state.playing = 0;
+    game.state.ponderEnabled = 0;
+    newGame(game.position);
+    markGameStart(game);
 
     if (ttAllocate(16777216u) != 0) {
         std::fprintf(stderr, "Not enough memory!\n");
@@ -135,38 +121,32 @@ void startup() {
     }
     char settingsName[32];
     std::snprintf(settingsName, sizeof settingsName, "tw-%s.ini", engineVersion);
-    loadSettingsFile(settingsName);
-    engineState.playing = 1;
+    loadSettingsFile(game, settingsName);
+    game.state.playing = 1;
 }
 
-void runMainLoop() {
+void runMainLoop(Game& game) {
+    EngineState& state = game.state;
+    const Position& position = game.position;
     for (;;) {
-        if (engineState.playing && !engineState.forceMode) {
-            if (gamePosition.sideToMove == gamePosition.computerSide) {
-                if (historyFull(gamePosition)) {
+        if (state.playing && !state.forceMode) {
+            if (position.sideToMove == position.computerSide) {
+                if (historyFull(position)) {
                     // The game has used up the move history the search needs:
                     // nothing more can be played, so the engine stops playing.
                     std::printf("Game too long: no further moves can be recorded.\n");
                     std::fflush(stdout);
-                    engineState.playing = 0;
+                    state.playing = 0;
                 } else {
-                    // A command during the search may have changed the game
-                    // ("new", "setboard", a take-back, a move): the move found
-                    // belongs to the searched position only, so it is played
-                    // only when the game is still there and the engine's turn.
-                    const HashKey searchedKey = gamePosition.hashKey;
-                    const int searchedPly = gamePosition.ply;
-                    const Move move = think();
-                    if (gamePosition.hashKey == searchedKey && gamePosition.ply == searchedPly &&
-                        gamePosition.sideToMove == gamePosition.computerSide)
-                        playEngineMove(move);
+                    thinkAndMove(game);
                 }
-            } else if (gamePosition.ply != 1 && engineState.ponderEnabled &&
-                       !engineState.analyzeMode) {
-                ponder();
+            } else if (position.ply != 1 && state.ponderEnabled && !state.analyzeMode) {
+                ponderOnce(game);
             }
         }
-        sleepTenMs();
-        pollInput();
+        // A line that stopped the search runs at once; otherwise the loop
+        // pauses before it looks at the input again.
+        if (!lineHeld()) sleepTenMs();
+        pollInput(game);
     }
 }

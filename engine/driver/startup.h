@@ -1,10 +1,12 @@
 // Program start-up: banner, tables, first game, transposition table and the
-// settings file.
+// settings file; and the main loop.
 #pragma once
 
-// Runs the start-up sequence; ends the program when the transposition table
-// cannot be allocated.
-void startup();
+#include "driver/game.h"
+
+// Runs the start-up sequence on the program's game record; ends the program
+// when the transposition table cannot be allocated.
+void startup(Game& game);
 
 // The main loop: thinks, ponders, sleeps and polls input. Never returns.
-[[noreturn]] void runMainLoop();
+[[noreturn]] void runMainLoop(Game& game);

@@ -4,8 +4,8 @@
 // the sorting of capture lists by it.
 #include "position/exchange.h"
 
-#include "eval/piece_square_tables.h"
 #include "position/attack_tables.h"
+#include "position/piece_square_tables.h"
 
 namespace {
 

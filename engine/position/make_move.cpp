@@ -5,10 +5,10 @@
 #include <cassert>
 #include <cstring>
 
-#include "eval/piece_square_tables.h"
 #include "position/consistency.h"
 #include "position/hash_keys.h"
 #include "position/piece_primitives.h"
+#include "position/piece_square_tables.h"
 
 namespace {
 

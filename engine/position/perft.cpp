@@ -73,9 +73,10 @@ bool allDigits(const char* text) {
     return true;
 }
 
-// The perft position works on; the two records of the engine are left alone.
+// The position perft works on (static: the record is large).
 Position& perftPosition() {
-    return searchPosition;
+    static Position position;
+    return position;
 }
 
 int runDivide(int32_t depth, const std::string& fen) {

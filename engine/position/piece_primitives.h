@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "eval/piece_square_tables.h"
 #include "position/attack_tables.h"
 #include "position/hash_keys.h"
+#include "position/piece_square_tables.h"
 #include "position/position.h"
 #include "position/types.h"
 

@@ -1,12 +1,12 @@
 // The position record: board, colour and kind sets, rotated occupancy sets,
 // king squares, attack counts, castling and en-passant state, the game and
 // search history, the hash key, material and the incremental piece-square
-// score. Exactly two instances exist: gamePosition and searchPosition.
+// score. The driver's game record holds the game and the search's copy.
 #pragma once
 
 #include <cstdint>
 
-#include "eval/piece_square_tables.h"
+#include "position/piece_square_tables.h"
 #include "position/types.h"
 
 // Plies the history arrays hold, game and search together.
@@ -53,18 +53,12 @@ struct Position {
     int32_t pstScore;  // white's piece-square sum minus black's
 };
 
-extern Position gamePosition;
-extern Position searchPosition;
-
 // Changes the side to move; a real change also clears the en-passant square.
 inline void setSideToMove(Position& position, Colour colour) {
     if (colour != position.sideToMove) {
         position.epSquare = NoSquare;
         position.sideToMove = colour;
     }
-}
-inline Colour getComputerSide(const Position& position) {
-    return position.computerSide;
 }
 inline void setComputerSide(Position& position, Colour colour) {
     position.computerSide = colour;
@@ -78,7 +72,7 @@ inline bool sideToMoveInCheck(const Position& position) {
 
 // True when the game may take no further move: the remaining history must
 // stay free for the search. Game-level callers (move input, the engine's own
-// move, book replay) check this before making a move on gamePosition.
+// move, book replay) check this before making a move on the game.
 inline bool historyFull(const Position& position) {
     return position.ply >= HistoryCapacity - SearchPlyReserve;
 }

@@ -4,19 +4,14 @@
 
 #include <cstring>
 
-#include "eval/piece_square_tables.h"
 #include "position/attack_tables.h"
 #include "position/hash_keys.h"
 #include "position/make_move.h"
+#include "position/piece_square_tables.h"
 
 namespace {
 
 GameResetHook searchTablesClearer = nullptr;
-GameResetHook gameStartHook = nullptr;
-
-void runGameStartHook() {
-    if (gameStartHook) gameStartHook();
-}
 
 // Fields every setup starts from.
 void resetGameState(Position& position) {
@@ -147,9 +142,6 @@ bool pieceOn(const Placement& placement, Square s, Colour colour, PieceType kind
 void setSearchTablesClearer(GameResetHook clearer) {
     searchTablesClearer = clearer;
 }
-void setGameStartHook(GameResetHook hook) {
-    gameStartHook = hook;
-}
 
 void clearSearchTables() {
     if (searchTablesClearer) searchTablesClearer();
@@ -183,7 +175,6 @@ void newGame(Position& position) {
     buildPieceSquareTables();
     buildHashKeys();
     position.hashKey = hashKeyFromScratch(position);
-    runGameStartHook();
 }
 
 int32_t setupFromFen(Position& position, const char* placementText, const char* side,
@@ -262,7 +253,6 @@ int32_t setupFromFen(Position& position, const char* placementText, const char* 
     recomputePstScore(position);
     buildHashKeys();
     position.hashKey = hashKeyFromScratch(position);
-    runGameStartHook();
     return 0;
 }
 

@@ -31,7 +31,3 @@ using GameResetHook = void (*)();
 // The search installs the routine that zeroes its history table and marks
 // every killer slot empty.
 void setSearchTablesClearer(GameResetHook clearer);
-// The driver installs the routine run at the end of every newGame and
-// setupFromFen: it resets decisivePly and sets lastMoveTime to the current
-// time.
-void setGameStartHook(GameResetHook hook);

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "driver/engine_state.h"
-#include "driver/input.h"
 #include "eval/evaluate.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
@@ -15,8 +13,6 @@
 #include "search/search.h"
 #include "search/transposition_table.h"
 #include "tablebase/probe.h"
-
-int32_t pollCounter = 0;
 
 namespace {
 
@@ -30,13 +26,14 @@ constexpr int32_t TablebaseDepth = 48;
 
 // The full node's tablebase step: a position the tables know is scored
 // from them, stored in the table as exact, and counted in the report.
-bool tablebaseScore(const Position& position, int32_t ply, Move bestMove, int32_t& score) {
+bool tablebaseScore(Search& search, int32_t ply, Move bestMove, int32_t& score) {
+    const Position& position = search.position;
     const TablebaseProbe probe = tbProbe(position, ply);
     if (!probe.probed) return false;
-    ++searchStats.tbProbes;
+    ++search.stats.tbProbes;
     if (!probe.found) return false;
-    ++searchStats.tbHits;
-    if (!engineState.stopSearch) {
+    ++search.stats.tbHits;
+    if (!search.stopRequested) {
         ttStore(position, TablebaseDepth, bestMove, probe.score, -SearchInfinity, SearchInfinity,
                 ply);
     }
@@ -180,10 +177,6 @@ int32_t checkExtension(int32_t evasions, int32_t ply, int32_t iteration) {
     return ext;
 }
 
-int32_t drawScore() {
-    return engineState.ratingDiff / 5;
-}
-
 bool isRepetitionOrFiftyMoves(const Position& position) {
     return repeatsOrFiftyMoves(position);
 }
@@ -198,18 +191,17 @@ bool nullMoveAllowed(const Position& position, int32_t depth) {
     return depth <= 96;
 }
 
-int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
-    EngineState& state = engineState;
-    if (state.stopSearch) return 0;
-    Position& position = searchPosition;
+int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
+    if (search.stopRequested) return 0;
+    Position& position = search.position;
     const Colour us = position.sideToMove;
     const Colour them = opponentOf(us);
     if (position.attackCount[us][position.kingSquare[them]] != 0) return SearchInfinity;
-    if (++pollCounter > PollInterval) {
-        pollInput();
-        pollCounter = 0;
+    if (++search.pollCounter > PollInterval) {
+        pollSearchInput(search);
+        search.pollCounter = 0;
     }
-    ++searchStats.nodeCount;
+    ++search.stats.nodeCount;
 
     const int32_t k = position.ply;
     const Move lastMove = position.movesPlayed[k - 1];
@@ -220,8 +212,9 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     int32_t bestScore = -SearchInfinity;
 
     if (repeatsOrFiftyMoves(position)) {
-        int32_t score = drawScore();
-        if (!state.stopSearch) ttStore(position, storeDepth, EndOfList, score, alpha, beta, ply);
+        int32_t score = drawScore(search.limits);
+        if (!search.stopRequested)
+            ttStore(position, storeDepth, EndOfList, score, alpha, beta, ply);
         return score;
     }
 
@@ -264,11 +257,11 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
         // ply 48 is a quiescence node that stands pat at ply 64); such a
         // node takes the static evaluation.
         if (ply >= MaxSearchPly) return evaluate(position);
-        startPicker(picker, Evasions, hashMove, ply);
+        startPicker(picker, position, Evasions, hashMove, ply);
         position.inCheck[k] = 1;
         const int32_t evasions = picker.quietCount;
         if (evasions == 0) return matedScore(ply);
-        ext += checkExtension(evasions, ply, searchStats.iteration);
+        ext += checkExtension(evasions, ply, search.stats.iteration);
     } else {
         position.inCheck[k] = 0;
         if (depth < 64 && ext == -OnePly && lastMoveIsHarmless(position, us, them, k, lastMove)) {
@@ -281,7 +274,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
             if (eval >= alpha) alpha = eval;
             if (eval >= beta) return eval;
             if (ply >= MaxSearchPly) return eval;
-            startPicker(picker, Quiescence, hashMove, ply, beta - eval - 50);
+            startPicker(picker, position, Quiescence, hashMove, ply, beta - eval - 50);
             if (picker.captureCount == 0) return eval;
             bestScore = eval;
             bestMove = EndOfList;
@@ -290,7 +283,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
             const int32_t eval = evaluate(position);
             if (eval >= alpha) alpha = eval;
             if (eval >= beta) return eval;
-            startPicker(picker, Shallow, hashMove, ply);
+            startPicker(picker, position, Shallow, hashMove, ply);
             // The loop starts from the evaluation; unlike the quiescence node
             // the shallow node keeps a best move taken from a lower-bound
             // table entry, so that move is stored again (and credited) when
@@ -298,16 +291,16 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
             bestScore = eval;
         } else {
             // Full node: the tablebases first, then the null move.
-            if (int32_t score; tablebaseScore(position, ply, bestMove, score)) return score;
+            if (int32_t score; tablebaseScore(search, ply, bestMove, score)) return score;
             if ((entry == nullptr || entry->depth < depth - 8 || entry->bound() == LowerBound ||
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {
                 makeNullMove(position);
                 ttPrefetch(position);
-                int32_t score = -alphaBeta(-beta, -beta + 1, depth + ext - 12, ply + 1);
+                int32_t score = -alphaBeta(search, -beta, -beta + 1, depth + ext - 12, ply + 1);
                 unmakeNullMove(position);
                 if (score >= beta) {
-                    if (!state.stopSearch) {
+                    if (!search.stopRequested) {
                         ttStore(position, storeDepth, bestMove, score, windowAlpha, windowBeta,
                                 ply);
                     }
@@ -315,7 +308,7 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
                 }
                 if (score <= -MateThreshold) ext += 2;
             }
-            startPicker(picker, Full, hashMove, ply);
+            startPicker(picker, position, Full, hashMove, ply);
         }
     }
 
@@ -325,16 +318,16 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     const int32_t childDepth = depth + ext;
     bool havePrincipalMove = false;
     Move move;
-    while (nextMove(picker, ply, move)) {
+    while (nextMove(picker, position, ply, move)) {
         makeMove(position, move);
         ttPrefetch(position);
         int32_t score;
         if (!havePrincipalMove) {
-            score = -alphaBeta(-beta, -alpha, childDepth, ply + 1);
+            score = -alphaBeta(search, -beta, -alpha, childDepth, ply + 1);
         } else {
-            score = -alphaBeta(-alpha - 1, -alpha, childDepth, ply + 1);
+            score = -alphaBeta(search, -alpha - 1, -alpha, childDepth, ply + 1);
             if (score > alpha && score < beta) {
-                score = -alphaBeta(-beta, -alpha, childDepth, ply + 1);
+                score = -alphaBeta(search, -beta, -alpha, childDepth, ply + 1);
             } else if (score >= beta) {
                 unmakeMove(position);
                 bestScore = score;
@@ -355,15 +348,15 @@ int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     }
 
     if (bestScore != -SearchInfinity) {
-        if (!state.stopSearch) {
+        if (!search.stopRequested) {
             ttStore(position, storeDepth, bestMove, bestScore, windowAlpha, windowBeta, ply);
             // En-passant captures and promotions without capture land on an
             // empty square and count as quiet here.
             if (!isEndOfList(bestMove) && position.board[moveTo(bestMove)] == Empty) {
-                rememberGoodMove(bestMove, std::max(depth / 4, 0), ply);
+                rememberGoodMove(position, bestMove, std::max(depth / 4, 0), ply);
             }
         }
         return bestScore;
     }
-    return inCheck ? matedScore(ply) : drawScore();
+    return inCheck ? matedScore(ply) : drawScore(search.limits);
 }

@@ -1,13 +1,14 @@
 // The node search: fail-soft principal-variation alpha-beta in negamax form
-// over the searchPosition, with fractional depth in quarter plies, the
+// over the search's position, with fractional depth in quarter plies, the
 // transposition table, null move, check, recapture and pawn-push extensions,
 // the no-threat reduction, and the shallow and quiescence node types of the
-// last plies.
+// last plies. It works on the search's own position.
 #pragma once
 
 #include <cstdint>
 
 #include "position/position.h"
+#include "search/search.h"
 
 // Window limits; a node whose side to move can capture the king returns
 // SearchInfinity.
@@ -15,9 +16,9 @@ constexpr int32_t SearchInfinity = 32000;
 // Magnitudes of at least this are mate scores.
 constexpr int32_t MateThreshold = 20000;
 
-// Score of the searchPosition for its side to move, depth in quarter plies,
+// Score of search.position for its side to move, depth in quarter plies,
 // ply the distance from the root (the root's children have ply 1).
-int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t ply);
+int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, int32_t ply);
 
 // Whether the node may try a null move.
 bool nullMoveAllowed(const Position& position, int32_t depth);
@@ -42,12 +43,11 @@ inline int32_t matedScore(int32_t ply) {
     return ply / 2 - 29999;
 }
 // The score of a drawn node, whichever side is to move.
-int32_t drawScore();
+inline int32_t drawScore(const SearchLimits& limits) {
+    return limits.ratingDiff / 5;
+}
 
 // True when the position repeats an earlier one with the same side to move
 // since the last capture or pawn move (search path and game history alike),
 // or when more than 100 plies have passed since that move.
 bool isRepetitionOrFiftyMoves(const Position& position);
-
-// Nodes since the last input poll.
-extern int32_t pollCounter;

@@ -63,9 +63,10 @@ inline void markUsed(Move& slot) {
 
 // Hands out a killer when it is still an unused quiet move of the list and
 // its destination has the attack balance it had when it was stored.
-bool takeKiller(MovePicker& picker, Move* list, const KillerSlot& killer, Move& move) {
+bool takeKiller(const Position& position, MovePicker& picker, Move* list, const KillerSlot& killer,
+                Move& move) {
     if (isEndOfList(killer.move) || killer.move == picker.hashMove) return false;
-    if (balanceIndex(searchPosition, moveTo(killer.move)) != killer.balance) return false;
+    if (balanceIndex(position, moveTo(killer.move)) != killer.balance) return false;
     int32_t end = picker.capturesGenerated + picker.quietCount;
     for (int32_t i = picker.capturesGenerated; i < end; ++i) {
         if (list[i] == killer.move) {
@@ -93,8 +94,8 @@ inline bool takeNextOf(const Move* list, int32_t& index, int32_t end, Move hashM
 
 }  // namespace
 
-void startPicker(MovePicker& picker, PickerMode mode, Move hashMove, int32_t ply,
-                 int32_t threshold) {
+void startPicker(MovePicker& picker, Position& position, PickerMode mode, Move hashMove,
+                 int32_t ply, int32_t threshold) {
     picker.phase = mode;
     picker.quietIndex = 0;
     picker.captureIndex = 0;
@@ -105,18 +106,17 @@ void startPicker(MovePicker& picker, PickerMode mode, Move hashMove, int32_t ply
     picker.quietsHandedOut = 0;
     Move* list = pickerMoves[ply];
     if (mode == Evasions) {
-        int32_t count = generateEvasionCaptures(searchPosition, list);
-        count += generateEvasionQuiets(searchPosition, list + count);
+        int32_t count = generateEvasionCaptures(position, list);
+        count += generateEvasionQuiets(position, list + count);
         picker.quietCount = count;
     } else if (mode == Quiescence) {
         picker.quietIndex = threshold;
-        picker.capturesGenerated = generateCaptures(searchPosition, list);
-        picker.captureCount = sortCapturesBySee(searchPosition, list, threshold);
+        picker.capturesGenerated = generateCaptures(position, list);
+        picker.captureCount = sortCapturesBySee(position, list, threshold);
     }
 }
 
-bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
-    Position& position = searchPosition;
+bool nextMove(MovePicker& picker, Position& position, int32_t ply, Move& move) {
     Move* list = pickerMoves[ply];
     for (;;) {
         switch (picker.phase) {
@@ -171,7 +171,7 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
                 const KillerSlot& killer =
                     killerMoves[position.sideToMove][ply][picker.phase - FullFirstKiller];
                 ++picker.phase;
-                if (takeKiller(picker, list, killer, move)) return true;
+                if (takeKiller(position, picker, list, killer, move)) return true;
                 break;
             }
 
@@ -264,8 +264,7 @@ bool nextMove(MovePicker& picker, int32_t ply, Move& move) {
     }
 }
 
-void rememberGoodMove(Move move, int32_t plies, int32_t ply) {
-    const Position& position = searchPosition;
+void rememberGoodMove(const Position& position, Move move, int32_t plies, int32_t ply) {
     Colour side = position.sideToMove;
     Square from = moveFrom(move);
     Square to = moveTo(move);

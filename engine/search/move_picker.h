@@ -58,18 +58,18 @@ inline int32_t balanceIndex(const Position& position, Square s) {
     return balance < 0 ? 0 : (balance > 24 ? 24 : balance);
 }
 
-// Starts a picker on the searchPosition for the node at ply. Evasions and
+// Starts a picker on the search's position for the node at ply. Evasions and
 // Quiescence generate at once (the evasion count lands in quietCount, the
 // kept captures in captureCount); threshold is used by Quiescence only.
-void startPicker(MovePicker& picker, PickerMode mode, Move hashMove, int32_t ply,
-                 int32_t threshold = 0);
+void startPicker(MovePicker& picker, Position& position, PickerMode mode, Move hashMove,
+                 int32_t ply, int32_t threshold = 0);
 
 // The next move of the node at ply, or false when the picker is exhausted.
-bool nextMove(MovePicker& picker, int32_t ply, Move& move);
+bool nextMove(MovePicker& picker, Position& position, int32_t ply, Move& move);
 
-// History and killer update for a quiet best move of the searchPosition's
-// side to move at ply; plies is the node's depth in whole plies (>= 0).
-void rememberGoodMove(Move move, int32_t plies, int32_t ply);
+// History and killer update for a quiet best move of the position's side
+// to move at ply; plies is the node's depth in whole plies (>= 0).
+void rememberGoodMove(const Position& position, Move move, int32_t plies, int32_t ply);
 
 // Queen, rook and bishop contact checks and safe knight checks of the side
 // to move onto empty squares; returns the count and closes the list.

@@ -4,12 +4,10 @@
 // status line answered to ".".
 #include <cstdio>
 
-#include "driver/engine_state.h"
-#include "driver/input.h"
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "search/alpha_beta.h"
 #include "search/score_sort.h"
 #include "search/search.h"
@@ -25,16 +23,16 @@ struct PonderMove {
 
 }  // namespace
 
-void ponder() {
-    EngineState& state = engineState;
-    Position& position = searchPosition;
-    ttBeginSearch();
-    position = gamePosition;
+bool ponder(Search& search, const Position& game, const SearchLimits& limits) {
+    Position& position = search.position;
+    position = game;
     position.inCheck[position.ply] = 0;
     position.bestCaptureGain[position.ply] = 0;
-    state.stopSearch = 0;
-    searchStats.iteration = 1;
-    state.timeAllotted = PonderTimeMs;
+    search.limits = limits;
+    search.limits.mode = SearchMode::Ponder;
+    search.stopRequested = 0;
+    search.stats.iteration = 1;
+    search.timeAllotted = PonderTimeMs;
 
     Move legal[MoveListSlots + 2];
     const int32_t count = legalMoves(position, legal);
@@ -42,7 +40,7 @@ void ponder() {
     for (int32_t i = 0; i < count; ++i) moves[i] = PonderMove{legal[i], 0};
 
     int32_t reduction = 0;  // quarter plies, 0 or negative
-    int32_t& iteration = searchStats.iteration;
+    int32_t& iteration = search.stats.iteration;
     for (iteration = 1; iteration < IterationLimit; ++iteration) {
         if (iteration > 5 && count > 0) {
             char text[8];
@@ -54,38 +52,29 @@ void ponder() {
         reduction = 0;
         for (int32_t i = 0; i < count; ++i) {
             makeMove(position, moves[i].move);
-            moves[i].score =
-                -alphaBeta(-SearchInfinity, SearchInfinity, reduction + iteration * 4 - 4, 1);
+            moves[i].score = -alphaBeta(search, -SearchInfinity, SearchInfinity,
+                                        reduction + iteration * 4 - 4, 1);
             unmakeMove(position);
-            if (state.stopSearch) break;
+            if (search.stopRequested) break;
             // A reply far better than the next one's last score: search the
             // following replies one ply shallower (the reduction adds up).
             if (iteration > 3 && i + 1 < count && moves[i + 1].score + 80 < moves[i].score) {
                 reduction -= 4;
             }
         }
-        if (state.stopSearch) break;
+        if (search.stopRequested) break;
         sortByScore(moves, count);
     }
     std::printf("\n");
     std::fflush(stdout);
-    ttEndSearch();
-
-    // All iterations done: wait for the opponent's move (or for any command
-    // that stops the ponder search, so that a game ended or changed meanwhile
-    // cannot keep the engine waiting here).
-    if (iteration >= IterationLimit) {
-        while (gamePosition.sideToMove != gamePosition.computerSide && state.stopSearch == 0) {
-            sleepTenMs();
-            pollInput();
-        }
-    }
+    // All iterations done: the position is pondered out. The caller waits
+    // for the opponent's move without starting the same series again.
+    return iteration >= IterationLimit;
 }
 
-void statusLine() {
-    std::printf("stat01: %d %lld %d %d %d\n", (nowMs() - searchStats.searchStartMs) / 10,
-                static_cast<long long>(searchStats.nodeCount), searchStats.iteration,
-                searchStats.rootMoveCount - searchStats.rootMoveIndex - 1,
-                searchStats.rootMoveCount);
+void statusLine(const SearchStats& stats) {
+    std::printf("stat01: %d %lld %d %d %d\n", (nowMs() - stats.searchStartMs) / 10,
+                static_cast<long long>(stats.nodeCount), stats.iteration,
+                stats.rootMoveCount - stats.rootMoveIndex - 1, stats.rootMoveCount);
     std::fflush(stdout);
 }

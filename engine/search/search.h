@@ -1,15 +1,43 @@
 // The search's entry points for the driver: think (the move to play, also
-// the analysis search: in analysis mode think runs without a time limit and
-// its move is not played), ponder (thinking on the opponent's time) and the
-// status line, with the statistics they share.
+// the analysis search: in analysis think runs without a time limit and its
+// move is never played), ponder (thinking on the opponent's time), the search
+// report and the status line, with the record that holds one search's inputs
+// and working state.
+//
+// The search is handed everything it reads: the game position to copy, the
+// limits of this run, a stop request and an input hook. It never reaches the
+// driver; the driver decides what an input line that arrives meanwhile does.
 #pragma once
 
 #include <cstdint>
 
+#include "position/position.h"
 #include "position/types.h"
 
 // Iterations (of think and of ponder) run from 1 while below this.
 constexpr int32_t IterationLimit = 48;
+
+enum class SearchMode : int32_t {
+    Think,    // choose the engine's move under the time control
+    Ponder,   // think on the opponent's time
+    Analyse,  // no time limit, no mate stop; the move is never played
+};
+
+// The time control and settings of one search, as the commands left them.
+struct SearchLimits {
+    SearchMode mode = SearchMode::Think;
+    int32_t depthLimit = 0;        // "sd"; 0 = no limit
+    int32_t secondsPerMove = 0;    // "st"; 0 = not in use
+    int32_t movesPerControl = 64;  // 64 stands for a level without a move count
+    int32_t baseTimeMs = 0;        // base time of the level
+    int32_t incrementMs = 0;       // increment per move
+    int32_t clockMs[2] = {0, 0};   // remaining clocks by colour
+    Colour engineSide = Black;     // whose clock sets the allotment
+    double lastMoveTime = 0.0;     // nowMs of the last move: time counts from here
+    int32_t ratingDiff = 0;        // engine minus opponent rating; draws score a fifth
+    // Opening-book use for the root's book step: 0 off, 1 book, 2 learn.
+    int32_t bookMode = 0;
+};
 
 struct SearchStats {
     // Nodes entered by alphaBeta. 64 bits: a long analysis passes 2^31 nodes
@@ -20,22 +48,69 @@ struct SearchStats {
     int32_t rootMoveCount = 0;  // root moves of the current search
     int32_t rootMoveIndex = 0;  // the root move being searched
     int32_t iteration = 0;      // current iteration (1..47)
-    int32_t searchStartMs = 0;  // nowMs when think began
+    int32_t searchStartMs = 0;  // nowMs when the search began
 };
-extern SearchStats searchStats;
 
-// Chooses the engine's move in the gamePosition; a value with the EndOfList
-// bit when there is none. Prints thinking lines and, outside analysis and
-// force mode, the search report.
-Move think();
+// The driver's input hook: executes the input lines that have arrived (a
+// line that must wait for the search to end is held back after the hook has
+// requested the stop). Returns 1 when a line arrived, else 0.
+struct InputHook {
+    int32_t (*poll)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// One search's inputs and working state. The driver owns one and hands it to
+// every search; between searches it keeps the last statistics (for the
+// status line) and the position the last search ended on.
+struct Search {
+    Position position;  // the search's own copy of the game
+    SearchLimits limits;
+    SearchStats stats;
+    double timeAllotted = 0.0;  // milliseconds this search may use
+    // Set by the driver (a command that ends the search), by the time check
+    // and by the search itself; cleared at the start of every search.
+    int32_t stopRequested = 0;
+    int32_t pollCounter = 0;  // nodes since the last input poll
+    InputHook input;
+};
+
+struct SearchResult {
+    Move move = EndOfList;  // EndOfList bit: no move
+    int32_t score = 0;      // score of the move for the side to move
+    bool searched = false;  // the root was searched (not a lone or missing move)
+};
+
+// Asks the running search (if any) to end as soon as possible.
+inline void requestStop(Search& search) {
+    search.stopRequested = 1;
+}
+
+// The time check and the input hook, as the node search and the waits run
+// them.
+void pollSearchInput(Search& search);
+
+// Chooses a move in game under limits: the best move found, with its score.
+// Prints thinking lines (from iteration 8) but no report. A lone legal move
+// is returned at once without a search (not in analysis).
+SearchResult think(Search& search, const Position& game, const SearchLimits& limits);
+
+// The search report after a think that searched: in ICS mode the whispered variation, then
+// the found move, its score, depth, nodes and time.
+void printSearchReport(Search& search, const SearchResult& result, bool icsMode);
+
+// The ply marker of a decided game after a search that ended with score: a
+// score above 200 marks the game's ply, one below -200 minus that ply. A
+// marker already set, or a search without an allotment, keeps it.
+int32_t decisivePlyAfter(int32_t decisivePly, const Search& search, int32_t score, int32_t ply);
 
 // Prints the thinking line for score: iteration, score, time, nodes and the
 // principal variation read from the transposition table.
-void printThinking(int32_t score);
+void printThinking(Search& search, int32_t score);
 
-// Searches all legal replies of the opponent (the side to move in the
-// gamePosition) by iterative deepening until stopSearch is set.
-void ponder();
+// Searches all legal replies of the opponent (the side to move in game) by
+// iterative deepening until the stop request. True when it ran through all
+// iterations: the position is then pondered out and needs no second series.
+bool ponder(Search& search, const Position& game, const SearchLimits& limits);
 
 // Prints "stat01: ..." from the last or current search.
-void statusLine();
+void statusLine(const SearchStats& stats);

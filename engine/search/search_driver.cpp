@@ -6,20 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/engine_state.h"
-#include "driver/input.h"
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "search/alpha_beta.h"
 #include "search/move_picker.h"
 #include "search/score_sort.h"
 #include "search/search.h"
 #include "search/time_management.h"
 #include "search/transposition_table.h"
-
-SearchStats searchStats;
 
 namespace {
 
@@ -41,19 +37,21 @@ bool isLegalAtRoot(Position& position, Move move) {
     return legal;
 }
 
-inline int32_t elapsedMs() {
-    return nowMs() - searchStats.searchStartMs;
+inline int32_t elapsedMs(const Search& search) {
+    return nowMs() - search.stats.searchStartMs;
 }
 
 // A root move (already made) that reached edge in its null-window test:
 // raises the edge step by step (E + |E| + 50) and searches up to it, the
 // child's bound of that test as the other end, until the score stays below.
 // Returns that score.
-int32_t searchAboveEdge(int32_t bias, int32_t edge, int32_t childBound, int32_t depth) {
+int32_t searchAboveEdge(Search& search, int32_t bias, int32_t edge, int32_t childBound,
+                        int32_t depth) {
     int32_t score;
     do {
         edge = edge + std::abs(edge) + 50;
-        score = bias - alphaBeta(std::max(bias - edge, -SearchInfinity), childBound, depth, 1);
+        score =
+            bias - alphaBeta(search, std::max(bias - edge, -SearchInfinity), childBound, depth, 1);
     } while (!(score < edge));
     return score;
 }
@@ -61,64 +59,56 @@ int32_t searchAboveEdge(int32_t bias, int32_t edge, int32_t childBound, int32_t 
 // Searches the first root move around the previous score u: a null-window
 // test, then windows widened step by step in the direction it failed until
 // the score lands inside. Returns the move's score.
-int32_t searchFirstMove(RootMove& first, int32_t u, int32_t depth) {
-    Position& position = searchPosition;
+int32_t searchFirstMove(Search& search, RootMove& first, int32_t u, int32_t depth) {
+    Position& position = search.position;
     const int32_t bias = first.rootBias;
     makeMove(position, first.move);
-    const int32_t childBound = alphaBeta(bias - u, bias - u + 1, depth, 1);
+    const int32_t childBound = alphaBeta(search, bias - u, bias - u + 1, depth, 1);
     int32_t score = bias - childBound;
     if (score >= u) {
-        score = searchAboveEdge(bias, u, childBound, depth);
+        score = searchAboveEdge(search, bias, u, childBound, depth);
     } else {
         int32_t edge = u - 1;
         do {
             edge = edge - std::abs(edge) - 50;
-            score = bias - alphaBeta(childBound, std::min(bias - edge, SearchInfinity), depth, 1);
+            score = bias -
+                    alphaBeta(search, childBound, std::min(bias - edge, SearchInfinity), depth, 1);
         } while (!(score > edge));
     }
     unmakeMove(position);
-    return engineState.stopSearch ? -SearchInfinity : score;
+    return search.stopRequested ? -SearchInfinity : score;
 }
 
-void storeAtRoot(Move move, int32_t score) {
-    ttStore(searchPosition, searchStats.iteration * 4, move, score, -SearchInfinity, SearchInfinity,
-            0);
-}
-
-void printReport(Move best, int32_t score) {
-    char text[8];
-    formatMove(best, text);
-    std::printf("\n");
-    std::printf("Found move: ");
-    std::printf("%s", text);
-    std::printf(" %+d fply: %d  searches: %lld \n", score, searchStats.iteration - 1,
-                static_cast<long long>(searchStats.nodeCount));
-    std::printf("EGTB      : TBProbes: %d TBHits: %d \n", searchStats.tbProbes, searchStats.tbHits);
-    // Without a time limit the allotment (1e11 ms) does not fit a 32-bit
-    // integer; it is printed as the 64-bit integer it rounds to.
-    std::printf("Time      : Time Alloc: %lld Clock Ticks Used (in Thousands): %d \n\n\n",
-                std::llround(engineState.timeAllotted), elapsedMs());
-    std::fflush(stdout);
+void storeAtRoot(Search& search, Move move, int32_t score) {
+    ttStore(search.position, search.stats.iteration * 4, move, score, -SearchInfinity,
+            SearchInfinity, 0);
 }
 
 // In analysis, once the search has run out (not stopped), wait for the next
 // input line before the main loop searches again.
-void waitForInput() {
-    while (pollInput() == 0) sleepTenMs();
+void waitForInput(Search& search) {
+    if (search.input.poll == nullptr) return;
+    while (search.input.poll(search.input.context) == 0) sleepTenMs();
 }
 
 }  // namespace
 
-Move think() {
-    EngineState& state = engineState;
-    Position& position = searchPosition;
-    ttBeginSearch();
-    searchStats.searchStartMs = nowMs();
-    searchStats.nodeCount = 0;
-    searchStats.tbProbes = 0;
-    searchStats.tbHits = 0;
-    position = gamePosition;
-    state.stopSearch = 0;
+void pollSearchInput(Search& search) {
+    if (search.timeAllotted <= nowMs() - search.limits.lastMoveTime) search.stopRequested = 1;
+    if (search.input.poll != nullptr) search.input.poll(search.input.context);
+}
+
+SearchResult think(Search& search, const Position& game, const SearchLimits& limits) {
+    Position& position = search.position;
+    SearchStats& stats = search.stats;
+    const bool analysing = limits.mode == SearchMode::Analyse;
+    stats.searchStartMs = nowMs();
+    stats.nodeCount = 0;
+    stats.tbProbes = 0;
+    stats.tbHits = 0;
+    position = game;
+    search.limits = limits;
+    search.stopRequested = 0;
     Move best = EndOfList;
 
     const int32_t root = position.ply;
@@ -134,27 +124,22 @@ Move think() {
         moves[i] = RootMove{generated[i], 0, 0};
         if (!anyLegal) anyLegal = isLegalAtRoot(position, generated[i]);
     }
-    searchStats.rootMoveCount = count;
-    searchStats.rootMoveIndex = 0;
+    stats.rootMoveCount = count;
+    stats.rootMoveIndex = 0;
 
     // No legal move (stalemate, or a mated position given for analysis):
     // there is nothing to search and nothing to play. In analysis the wait
     // for input keeps the main loop from searching the same position again
     // at once.
     if (!anyLegal) {
-        ttEndSearch();
-        if (state.analyzeMode != 0) waitForInput();
-        return EndOfList;
+        if (analysing) waitForInput(search);
+        return SearchResult{};
     }
-    if (count == 1 && state.analyzeMode == 0) {
-        ttEndSearch();
-        return moves[0].move;
-    }
+    if (count == 1 && !analysing) return SearchResult{moves[0].move, 0, false};
 
-    // Opening book: when a book is loaded (bookMode not 0), chooseBookMove
+    // Book step: with a book loaded (limits.bookMode not 0), chooseBookMove
     // weighs the root moves here and may return a book move; the weights
-    // become the rootBias values. This build has no book, bookMode is
-    // always 0, and every rootBias stays 0.
+    // become the rootBias values. Without a book every rootBias stays 0.
 
     // Table hint from an earlier search of this position.
     int32_t u = -30000;
@@ -178,85 +163,83 @@ Move think() {
     }
     if (count > 1) moves[1].score = -30000;
 
-    allotTime();
+    search.timeAllotted = timeAllotment(limits);
 
     bool endedByItself = false;  // time or depth limit, not a command
-    int32_t& iteration = searchStats.iteration;
+    int32_t& iteration = stats.iteration;
     for (iteration = startIteration; iteration < IterationLimit; ++iteration) {
-        searchStats.rootMoveIndex = 0;
-        const int32_t clock = state.clockMs[position.sideToMove];
-        state.timeAllotted = extendForMateThreat(state.timeAllotted, u, iteration, clock);
-        if (nowMs() - state.lastMoveTime >= state.timeAllotted ||
-            (state.depthLimit != 0 && state.depthLimit <= iteration)) {
-            state.stopSearch = 1;
+        stats.rootMoveIndex = 0;
+        const int32_t clock = limits.clockMs[position.sideToMove];
+        search.timeAllotted = extendForMateThreat(limits, search.timeAllotted, u, iteration, clock);
+        if (nowMs() - limits.lastMoveTime >= search.timeAllotted ||
+            (limits.depthLimit != 0 && limits.depthLimit <= iteration)) {
+            search.stopRequested = 1;
             endedByItself = true;
             break;
         }
         const int32_t depth = iteration * 4 - 4;
-        if (!firstSearched) moves[0].score = searchFirstMove(moves[0], u, depth);
+        if (!firstSearched) moves[0].score = searchFirstMove(search, moves[0], u, depth);
         firstSearched = false;
-        if (state.stopSearch) break;
+        if (search.stopRequested) break;
 
         best = moves[0].move;
         u = moves[0].score;
-        storeAtRoot(best, u);
-        printThinking(u);
+        storeAtRoot(search, best, u);
+        printThinking(search, u);
         if (count > 1) {
-            state.timeAllotted =
-                extendForFallingScore(state.timeAllotted, u, moves[1].score, iteration, clock);
+            search.timeAllotted = extendForFallingScore(limits, search.timeAllotted, u,
+                                                        moves[1].score, iteration, clock);
         }
 
         for (int32_t i = 1; i < count; ++i) {
-            searchStats.rootMoveIndex = i;
+            stats.rootMoveIndex = i;
             RootMove& candidate = moves[i];
             const int32_t bias = candidate.rootBias;
             makeMove(position, candidate.move);
-            const int32_t childBound = alphaBeta(bias - (u + 1), bias - u, depth, 1);
+            const int32_t childBound = alphaBeta(search, bias - (u + 1), bias - u, depth, 1);
             int32_t score = bias - childBound;
-            if (state.stopSearch) {
+            if (search.stopRequested) {
                 unmakeMove(position);
                 score = -SearchInfinity;
             } else if (score >= u + 1) {
                 // Better than the best so far: find out by how much.
-                int32_t elapsedCs = elapsedMs() / 10;
+                int32_t elapsedCs = elapsedMs(search) / 10;
                 if (elapsedCs > 5) {
                     char text[8];
                     formatMove(candidate.move, text);
                     std::printf("%3d  %6d  %5d %8lld %s !!\n", iteration, u + 1, elapsedCs,
-                                static_cast<long long>(searchStats.nodeCount), text);
+                                static_cast<long long>(stats.nodeCount), text);
                     std::fflush(stdout);
                 }
-                const int32_t widened = searchAboveEdge(bias, u + 1, childBound, depth);
+                const int32_t widened = searchAboveEdge(search, bias, u + 1, childBound, depth);
                 unmakeMove(position);
-                if (!state.stopSearch) score = widened;
+                if (!search.stopRequested) score = widened;
             } else {
                 unmakeMove(position);
             }
             candidate.score = score;
-            if (state.stopSearch && score == -SearchInfinity) break;
+            if (search.stopRequested && score == -SearchInfinity) break;
             if (score > u) {
                 best = candidate.move;
                 u = score;
-                storeAtRoot(best, u);
-                if (!state.stopSearch) printThinking(u);
+                storeAtRoot(search, best, u);
+                if (!search.stopRequested) printThinking(search, u);
             }
-            if (state.stopSearch) break;
+            if (search.stopRequested) break;
         }
 
         sortByScore(moves, count);
-        if (std::abs(u) > MateThreshold && state.analyzeMode == 0 &&
-            30000 - std::abs(u) <= iteration / 2) {
-            state.stopSearch = 1;
+        if (std::abs(u) > MateThreshold && !analysing && 30000 - std::abs(u) <= iteration / 2) {
+            search.stopRequested = 1;
         }
-        if (state.stopSearch) break;
+        if (search.stopRequested) break;
     }
 
     // No iteration completed (the time was already used up when the first
-    // one was due): play the first legal root move rather than no move, as
-    // long as the game is still at the searched position. Returning no move
-    // there would make the main loop search and give up again forever.
-    if (isEndOfList(best) && gamePosition.ply == root && gamePosition.hashKey == position.hashKey &&
-        gamePosition.sideToMove == position.sideToMove) {
+    // one was due): play the first legal root move rather than no move.
+    // Returning no move there would make the main loop search and give up
+    // again forever.
+    if (isEndOfList(best)) {
         for (int32_t i = 0; i < count; ++i) {
             if (isLegalAtRoot(position, moves[i].move)) {
                 best = moves[i].move;
@@ -265,33 +248,42 @@ Move think() {
         }
     }
 
-    if (state.decisivePly == 0 && state.timeAllotted != 0) {
-        if (u > 200) {
-            state.decisivePly = gamePosition.ply;
-        } else if (u < -200) {
-            state.decisivePly = -gamePosition.ply;
-        }
-    }
-    if (state.analyzeMode == 0 && state.forceMode == 0) {
-        if (state.icsMode != 0) printThinking(u);
-        printReport(best, u);
-    }
-    // totalNodes is a 32-bit counter of the engine state: it wraps around
-    // (computed unsigned, so the wrap is defined) instead of overflowing.
-    state.totalNodes = static_cast<int32_t>(static_cast<uint32_t>(state.totalNodes) +
-                                            static_cast<uint32_t>(searchStats.nodeCount));
     ageHistory();
-    ttEndSearch();
     // An analysis that has ended by itself (all iterations done, or the
     // depth limit of "sd" reached) waits for the next input line; otherwise
     // the main loop would search the same position again and again.
-    if (state.analyzeMode != 0 && (state.stopSearch == 0 || endedByItself)) waitForInput();
-    return best;
+    if (analysing && (search.stopRequested == 0 || endedByItself)) waitForInput(search);
+    return SearchResult{best, u, true};
 }
 
-void printThinking(int32_t score) {
-    if (searchStats.iteration < 8) return;
-    Position& position = searchPosition;
+void printSearchReport(Search& search, const SearchResult& result, bool icsMode) {
+    if (icsMode) printThinking(search, result.score);
+    char text[8];
+    formatMove(result.move, text);
+    std::printf("\n");
+    std::printf("Found move: ");
+    std::printf("%s", text);
+    std::printf(" %+d fply: %d  searches: %lld \n", result.score, search.stats.iteration - 1,
+                static_cast<long long>(search.stats.nodeCount));
+    std::printf("EGTB      : TBProbes: %d TBHits: %d \n", search.stats.tbProbes,
+                search.stats.tbHits);
+    // Without a time limit the allotment (1e11 ms) does not fit a 32-bit
+    // integer; it is printed as the 64-bit integer it rounds to.
+    std::printf("Time      : Time Alloc: %lld Clock Ticks Used (in Thousands): %d \n\n\n",
+                std::llround(search.timeAllotted), elapsedMs(search));
+    std::fflush(stdout);
+}
+
+int32_t decisivePlyAfter(int32_t decisivePly, const Search& search, int32_t score, int32_t ply) {
+    if (decisivePly != 0 || search.timeAllotted == 0) return decisivePly;
+    if (score > 200) return ply;
+    if (score < -200) return -ply;
+    return decisivePly;
+}
+
+void printThinking(Search& search, int32_t score) {
+    if (search.stats.iteration < 8) return;
+    Position& position = search.position;
     // Up to 48 moves of at most 5 characters and a blank each.
     char variation[VariationLimit * 6 + 1];
     int32_t length = 0;
@@ -319,14 +311,14 @@ void printThinking(int32_t score) {
     } else if (score < -MateThreshold) {
         shown = 2 * score + 27232;
     }
-    if (engineState.stopSearch == 0) {
-        std::printf("%3d  %6d  %5d %8lld ", searchStats.iteration, shown, elapsedMs() / 10,
-                    static_cast<long long>(searchStats.nodeCount));
+    if (search.stopRequested == 0) {
+        std::printf("%3d  %6d  %5d %8lld ", search.stats.iteration, shown, elapsedMs(search) / 10,
+                    static_cast<long long>(search.stats.nodeCount));
         std::fputs(variation, stdout);
         for (int32_t i = walked; i < 9; ++i) std::fputs("     ", stdout);
     } else {
         std::printf("\n\n");
-        std::printf("tellics whisper %2d: ", searchStats.iteration);
+        std::printf("tellics whisper %2d: ", search.stats.iteration);
         std::fputs(variation, stdout);
     }
     std::printf("\n");

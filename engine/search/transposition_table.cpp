@@ -12,15 +12,6 @@ uint32_t ttMask = 0;
 
 namespace {
 
-// A "hash" that arrives while a search runs (it is executed by the input
-// poll inside the search) must not free the tables the search is using. The
-// size check and its message happen at once; the reallocation itself is
-// recorded here and carried out when the search ends, with the usual
-// messages printed then. The last request wins.
-bool searchRunning = false;
-bool allocationPending = false;
-uint32_t pendingBytes = 0;
-
 void freeTables() {
     std::free(ttTable[White]);
     std::free(ttTable[Black]);
@@ -29,8 +20,16 @@ void freeTables() {
     ttMask = 0;
 }
 
-int32_t allocateNow(uint32_t bytes) {
+}  // namespace
+
+int32_t ttAllocate(uint32_t bytes) {
     freeTables();
+    if (bytes < MinimumTableBytes) {
+        std::printf("The transposition table size must be > %d bytes\n",
+                    static_cast<int>(MinimumTableBytes));
+        std::fflush(stdout);
+        return -1;
+    }
     uint32_t wanted = bytes / 32;
     uint32_t size = 1;
     while (size <= wanted / 2) size *= 2;
@@ -49,37 +48,6 @@ int32_t allocateNow(uint32_t bytes) {
                 static_cast<int>(2 * static_cast<uint64_t>(size)));
     std::fflush(stdout);
     return 0;
-}
-
-}  // namespace
-
-int32_t ttAllocate(uint32_t bytes) {
-    if (bytes < MinimumTableBytes) {
-        std::printf("The transposition table size must be > %d bytes\n",
-                    static_cast<int>(MinimumTableBytes));
-        std::fflush(stdout);
-        if (!searchRunning) freeTables();
-        return -1;
-    }
-    if (searchRunning) {
-        allocationPending = true;
-        pendingBytes = bytes;
-        return 0;
-    }
-    return allocateNow(bytes);
-}
-
-void ttBeginSearch() {
-    searchRunning = true;
-}
-
-void ttEndSearch() {
-    searchRunning = false;
-    if (!allocationPending) return;
-    allocationPending = false;
-    // The same fallback the "hash" command applies when its size cannot be
-    // had: a table of the smallest size.
-    if (allocateNow(pendingBytes) != 0) allocateNow(MinimumTableBytes);
 }
 
 void ttClear() {

@@ -45,9 +45,7 @@ extern uint32_t ttMask;
 // Replaces both tables by tables of bytes in all (the largest power of two
 // of entries that fits), printing the result. 0 on success, -1 on failure
 // (size below 16 MiB, or not enough memory; the tables are then absent).
-// While a search is running the change is deferred to the end of that
-// search (see transposition_table.cpp); the size check and its message
-// happen at once.
+// Never called while a search runs: the driver stops the search first.
 int32_t ttAllocate(uint32_t bytes);
 
 // Empties every entry of both tables.
@@ -102,9 +100,3 @@ inline int32_t ttScoreAtPly(const TTEntry& entry, int32_t ply) {
     if (score <= -20000) return score + ply;
     return score;
 }
-
-// Marks the span of a search (think or ponder): a "hash" received meanwhile
-// is recorded and only carried out by ttEndSearch, so the running search
-// never loses the table under it.
-void ttBeginSearch();
-void ttEndSearch();

@@ -5,10 +5,10 @@
 #include <set>
 #include <utility>
 
-#include "driver/move_text.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/setup.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Reading and writing move text.
-#include "driver/move_text.h"
+#include "position/move_text.h"
 
 #include <ostream>
 #include <string>
@@ -40,14 +40,14 @@ class ParseMoveTest : public GamePositionTest, public ::testing::WithParamInterf
 TEST_P(ParseMoveTest, ReadsTheMoveOrRefusesTheText) {
     const ParseCase& c = GetParam();
     setUpFen(c.fen);
-    const Move move = parseMove(gamePosition, c.text);
+    const Move move = parseMove(game.position, c.text);
     if (c.expected[0] == '\0') {
-        EXPECT_FALSE(isLegalMove(gamePosition, move))
+        EXPECT_FALSE(isLegalMove(game.position, move))
             << c.text << " was read as " << moveText(move);
         return;
     }
     ASSERT_FALSE(isEndOfList(move)) << c.text;
-    EXPECT_TRUE(isLegalMove(gamePosition, move)) << c.text;
+    EXPECT_TRUE(isLegalMove(game.position, move)) << c.text;
     EXPECT_EQ(moveText(move), c.expected) << c.text;
 }
 
@@ -129,22 +129,22 @@ INSTANTIATE_TEST_SUITE_P(MoveTexts, ParseMoveTest, ::testing::ValuesIn(parseCase
 using MoveTextTest = GamePositionTest;
 
 TEST_F(MoveTextTest, CoordinateTextIsReturnedAsReadAndLeftToTheLegalityTest) {
-    const Move move = parseMove(gamePosition, "e2e5");
+    const Move move = parseMove(game.position, "e2e5");
     EXPECT_EQ(move, makeMoveValue(squareOf(4, 1), squareOf(4, 4), Pawn));
-    EXPECT_FALSE(isLegalMove(gamePosition, move));
+    EXPECT_FALSE(isLegalMove(game.position, move));
 }
 
 TEST_F(MoveTextTest, CastlingValuesFollowTheSideToMove) {
     setUpFen(castlingWhiteFen);
-    EXPECT_EQ(parseMove(gamePosition, "O-O"), 0x63020u);
-    EXPECT_EQ(parseMove(gamePosition, "O-O-O"), 0x61020u);
+    EXPECT_EQ(parseMove(game.position, "O-O"), 0x63020u);
+    EXPECT_EQ(parseMove(game.position, "O-O-O"), 0x61020u);
     setUpFen(castlingBlackFen);
-    EXPECT_EQ(parseMove(gamePosition, "O-O"), 0x63727u);
-    EXPECT_EQ(parseMove(gamePosition, "O-O-O"), 0x61727u);
+    EXPECT_EQ(parseMove(game.position, "O-O"), 0x63727u);
+    EXPECT_EQ(parseMove(game.position, "O-O-O"), 0x61727u);
 }
 
 TEST_F(MoveTextTest, NullMoveReadsAndWritesAsNull) {
-    EXPECT_EQ(parseMove(gamePosition, "null"), NullMove);
+    EXPECT_EQ(parseMove(game.position, "null"), NullMove);
     EXPECT_EQ(moveText(NullMove), "null");
 }
 

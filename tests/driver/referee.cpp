@@ -2,10 +2,10 @@
 #include "referee.h"
 
 #include "driver/game_end.h"
-#include "driver/move_text.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/setup.h"
 
 namespace {

@@ -51,7 +51,7 @@ TEST_F(AttackTablesTest, SliderWindowsStopAtTheFirstBlocker) {
 }
 
 TEST_F(AttackTablesTest, LookUpsReadTheRotatedSets) {
-    Position& position = gamePosition;
+    Position& position = firstPosition();
     ASSERT_EQ(setupFromFenLine(position, "4k3/3p4/8/8/3R4/1p6/8/K2n4 w - -"), 0);
     EXPECT_EQ(fileAttacks(position, sq("d4")), squares({"d1", "d2", "d3", "d5", "d6", "d7"}));
     ASSERT_EQ(setupFromFenLine(position, "4k3/8/8/4p3/8/2B5/1p6/K7 w - -"), 0);

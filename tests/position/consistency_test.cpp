@@ -54,18 +54,19 @@ TEST(ConsistencyTest, EachCorruptionIsFound) {
          "epSquare occupied"},
     };
     static Position clean;
-    newGame(gamePosition);
-    ASSERT_EQ(makeMove(gamePosition, makeMoveValue(sq("e2"), sq("e4"), Pawn)), 0);
-    ASSERT_EQ(findInconsistency(gamePosition), nullptr);
-    std::memcpy(&clean, &gamePosition, sizeof clean);
+    newGame(firstPosition());
+    ASSERT_EQ(makeMove(firstPosition(), makeMoveValue(sq("e2"), sq("e4"), Pawn)), 0);
+    ASSERT_EQ(findInconsistency(firstPosition()), nullptr);
+    std::memcpy(&clean, &firstPosition(), sizeof clean);
     // The counts of the same board without the h1 rook, for the castling case.
     ASSERT_EQ(
-        setupFromFenLine(gamePosition, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN1 b Qkq -"), 0);
-    std::memcpy(clean.undo[0].attackCount, gamePosition.attackCount, sizeof clean.attackCount);
+        setupFromFenLine(firstPosition(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN1 b Qkq -"),
+        0);
+    std::memcpy(clean.undo[0].attackCount, firstPosition().attackCount, sizeof clean.attackCount);
     for (const Case& c : cases) {
-        std::memcpy(&gamePosition, &clean, sizeof clean);
-        c.corrupt(gamePosition);
-        const char* found = findInconsistency(gamePosition);
+        std::memcpy(&firstPosition(), &clean, sizeof clean);
+        c.corrupt(firstPosition());
+        const char* found = findInconsistency(firstPosition());
         ASSERT_NE(found, nullptr) << c.what;
         EXPECT_STREQ(found, c.found) << c.what;
     }
@@ -73,35 +74,35 @@ TEST(ConsistencyTest, EachCorruptionIsFound) {
 
 TEST(ConsistencyTest, KeyTransitionFollowsTheBoard) {
     buildTablesOnce();
-    newGame(gamePosition);
-    const ChangeSnapshot before = takeChangeSnapshot(gamePosition);
-    ASSERT_EQ(makeMove(gamePosition, makeMoveValue(sq("g1"), sq("f3"), Knight)), 0);
-    EXPECT_EQ(findKeyTransitionError(before, gamePosition), nullptr);
-    gamePosition.hashKey ^= epKey[sq("e3")];
-    EXPECT_NE(findKeyTransitionError(before, gamePosition), nullptr);
-    gamePosition.hashKey ^= epKey[sq("e3")] ^ castleKey[0];
-    EXPECT_NE(findKeyTransitionError(before, gamePosition), nullptr);
+    newGame(firstPosition());
+    const ChangeSnapshot before = takeChangeSnapshot(firstPosition());
+    ASSERT_EQ(makeMove(firstPosition(), makeMoveValue(sq("g1"), sq("f3"), Knight)), 0);
+    EXPECT_EQ(findKeyTransitionError(before, firstPosition()), nullptr);
+    firstPosition().hashKey ^= epKey[sq("e3")];
+    EXPECT_NE(findKeyTransitionError(before, firstPosition()), nullptr);
+    firstPosition().hashKey ^= epKey[sq("e3")] ^ castleKey[0];
+    EXPECT_NE(findKeyTransitionError(before, firstPosition()), nullptr);
 }
 
 TEST(ConsistencyTest, PstTransitionFollowsThePieceSquareSums) {
     buildTablesOnce();
     // Full material from a FEN is 7880: lifting a knight (7580) stays in phase 7.
-    ASSERT_EQ(setupFromFenLine(gamePosition, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -"),
-              0);
+    ASSERT_EQ(
+        setupFromFenLine(firstPosition(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -"), 0);
     const Move knight = makeMoveValue(sq("g1"), sq("f3"), Knight);
-    const ChangeSnapshot before = takeChangeSnapshot(gamePosition);
-    ASSERT_EQ(makeMove(gamePosition, knight), 0);
-    ASSERT_TRUE(pstTransitionCheckable(before, gamePosition, knight));
-    EXPECT_EQ(findPstTransitionError(before, gamePosition, knight), nullptr);
-    gamePosition.pstScore += 1;
-    EXPECT_NE(findPstTransitionError(before, gamePosition, knight), nullptr);
+    const ChangeSnapshot before = takeChangeSnapshot(firstPosition());
+    ASSERT_EQ(makeMove(firstPosition(), knight), 0);
+    ASSERT_TRUE(pstTransitionCheckable(before, firstPosition(), knight));
+    EXPECT_EQ(findPstTransitionError(before, firstPosition(), knight), nullptr);
+    firstPosition().pstScore += 1;
+    EXPECT_NE(findPstTransitionError(before, firstPosition(), knight), nullptr);
     // A queen move lowers the phase while the queen is lifted (7880 - 900 is
     // phase 6): such a move is not checkable.
-    ASSERT_EQ(setupFromFenLine(gamePosition, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -"),
-              0);
-    const ChangeSnapshot full = takeChangeSnapshot(gamePosition);
+    ASSERT_EQ(
+        setupFromFenLine(firstPosition(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -"), 0);
+    const ChangeSnapshot full = takeChangeSnapshot(firstPosition());
     EXPECT_FALSE(
-        pstTransitionCheckable(full, gamePosition, makeMoveValue(sq("d1"), sq("d3"), Queen)));
+        pstTransitionCheckable(full, firstPosition(), makeMoveValue(sq("d1"), sq("d3"), Queen)));
 }
 
 }  // namespace

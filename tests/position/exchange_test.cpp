@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "eval/piece_square_tables.h"
 #include "position/move_generation.h"
+#include "position/piece_square_tables.h"
 #include "test_fixture.h"
 
 namespace {

@@ -59,7 +59,7 @@ TEST(PerftSuite, EveryDepthMatchesByBothCountingPaths) {
     buildTablesOnce();
     const std::vector<EpdLine> suite = readSuite();
     ASSERT_EQ(suite.size(), 20u);
-    Position& position = searchPosition;
+    Position& position = secondPosition();
     for (const EpdLine& line : suite) {
         ASSERT_EQ(setupFromFenLine(position, line.fen.c_str()), 0) << line.fen;
         for (const DepthCount& expected : line.counts) {
@@ -132,7 +132,7 @@ uint64_t checkedWalk(Position& position, int32_t depth, uint64_t& pstChecks) {
 
 TEST(PerftSuite, TreesStayConsistentAfterEveryMove) {
     buildTablesOnce();
-    Position& position = searchPosition;
+    Position& position = secondPosition();
     uint64_t pstChecks = 0, leaves = 0;
     for (const EpdLine& line : readSuite()) {
         ASSERT_EQ(setupFromFenLine(position, line.fen.c_str()), 0) << line.fen;
@@ -152,7 +152,7 @@ TEST(PerftSuite, TreesStayConsistentAfterEveryMove) {
 TEST(PerftSuite, UnmakeRestoresThePositionBitForBit) {
     buildTablesOnce();
     static Position before;  // the copy lives outside the engine's two records
-    Position& position = searchPosition;
+    Position& position = secondPosition();
     for (const EpdLine& line : readSuite()) {
         ASSERT_EQ(setupFromFenLine(position, line.fen.c_str()), 0) << line.fen;
         Move first[MoveListSlots + 2];

@@ -1,5 +1,5 @@
 // Piece-square values by phase and colour, and the phase of a material sum.
-#include "eval/piece_square_tables.h"
+#include "position/piece_square_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,10 @@ TEST(PieceSquareTablesTest, PhaseStaysInsideTheTable) {
 
 TEST(PieceSquareTablesTest, SymmetricPositionsScoreZero) {
     buildTablesOnce();
-    newGame(gamePosition);
-    EXPECT_EQ(pstScoreFromScratch(gamePosition), 0);
-    ASSERT_EQ(setupFromFenLine(gamePosition, "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R w - -"), 0);
-    EXPECT_EQ(gamePosition.pstScore, 0);
+    newGame(firstPosition());
+    EXPECT_EQ(pstScoreFromScratch(firstPosition()), 0);
+    ASSERT_EQ(setupFromFenLine(firstPosition(), "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R w - -"), 0);
+    EXPECT_EQ(firstPosition().pstScore, 0);
 }
 
 }  // namespace

@@ -166,18 +166,15 @@ TEST_F(SetupTest, UnplayableTextIsRefusedAndChangesNothing) {
     EXPECT_EQ(setupFromFen(position, "4k3/4R3/8/8/8/8/8/4K3", "b", "-", "-"), 0);
 }
 
-TEST_F(SetupTest, ResetHooksRunOnEverySetup) {
-    static int clears, starts;
-    clears = starts = 0;
+TEST_F(SetupTest, SearchTablesAreClearedOnEverySetup) {
+    static int clears;
+    clears = 0;
     setSearchTablesClearer([] { ++clears; });
-    setGameStartHook([] { ++starts; });
     newGame(position);
     EXPECT_EQ(setupFromFen(position, InitialPlacement, "w", "-", "-"), 0);
     EXPECT_EQ(setupFromFen(position, "", "w", "-", "-"), -1);
     setSearchTablesClearer(nullptr);
-    setGameStartHook(nullptr);
     EXPECT_EQ(clears, 2);
-    EXPECT_EQ(starts, 2);
 }
 
 }  // namespace

@@ -53,10 +53,19 @@ inline Move moveFromText(const Position& position, const std::string& text) {
     return makeMoveValue(from, to, position.board[from], promotion);
 }
 
-// The position records are large: tests use the engine's two instances.
+// The position records are large: the tests share two static ones.
+inline Position& firstPosition() {
+    static Position position;
+    return position;
+}
+inline Position& secondPosition() {
+    static Position position;
+    return position;
+}
+
 class PositionTest : public ::testing::Test {
   protected:
     void SetUp() override { buildTablesOnce(); }
-    Position& position = gamePosition;
+    Position& position = firstPosition();
     void setUp(const char* fen) { ASSERT_EQ(setupFromFenLine(position, fen), 0) << fen; }
 };

@@ -33,9 +33,9 @@ class NodeTest : public SearchTest {
     // least); a freshly set-up position gets one entry in front of it: a
     // pass with a key of its own.
     int32_t searchNode(int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
-        searchPosition = gamePosition;
-        if (searchPosition.ply < 2) {
-            Position& p = searchPosition;
+        search.position = gamePosition;
+        if (search.position.ply < 2) {
+            Position& p = search.position;
             p.movesPlayed[p.ply] = NullMove;
             p.undo[p.ply].captured = Empty;
             p.undo[p.ply].hashKey = ~p.hashKey;
@@ -44,8 +44,8 @@ class NodeTest : public SearchTest {
             p.inCheck[p.ply] = 0;
             ++p.ply;
         }
-        searchStats.iteration = 1;
-        return alphaBeta(alpha, beta, depth, ply);
+        search.stats.iteration = 1;
+        return alphaBeta(search, alpha, beta, depth, ply);
     }
     void play(const std::vector<const char*>& moves) {
         for (const char* m : moves) playGame({m});
@@ -128,12 +128,12 @@ TEST_F(NodeTest, RepeatedPositionScoresTheDrawValue) {
     const int32_t ratingDiffs[] = {0, 50, -23, 400};
     for (int32_t ratingDiff : ratingDiffs) {
         SetUp();
-        engineState.ratingDiff = ratingDiff;
+        limits.ratingDiff = ratingDiff;
         // Up a queen, but the position repeats one of the game.
         setGame("4k3/8/8/8/8/8/8/3QK1N1 w - - 0 1");
         play({"g1f3", "e8e7", "f3g1", "e7e8"});
         EXPECT_EQ(searchNode(-32000, 32000, 40, 1), ratingDiff / 5) << ratingDiff;
-        EXPECT_EQ(drawScore(), ratingDiff / 5);
+        EXPECT_EQ(drawScore(search.limits), ratingDiff / 5);
     }
     // One ply earlier it is not a repetition: the queen counts.
     SetUp();
@@ -166,7 +166,7 @@ TEST_F(NodeTest, MateAndStalemateScores) {
             << c.fen << " at ply " << c.ply;
     }
     SetUp();
-    engineState.ratingDiff = 100;
+    limits.ratingDiff = 100;
     setGame("k7/8/1Q6/8/8/8/8/7K b - - 0 1");
     EXPECT_EQ(searchNode(-32000, 32000, 16, 1), 20);
 }
@@ -174,20 +174,20 @@ TEST_F(NodeTest, MateAndStalemateScores) {
 TEST_F(NodeTest, CapturableKingScoresTheWindowLimit) {
     // The pinned bishop moves away: White to move can take the king.
     setGame("4k3/4b3/8/8/8/8/8/4R1K1 b - - 0 1");
-    searchPosition = gamePosition;
-    makeMove(searchPosition, gameMove("e7d6"));
-    EXPECT_EQ(alphaBeta(-32000, 32000, 12, 1), SearchInfinity);
-    EXPECT_EQ(alphaBeta(-32000, 32000, 0, 40), SearchInfinity);
+    search.position = gamePosition;
+    makeMove(search.position, gameMove("e7d6"));
+    EXPECT_EQ(alphaBeta(search, -32000, 32000, 12, 1), SearchInfinity);
+    EXPECT_EQ(alphaBeta(search, -32000, 32000, 0, 40), SearchInfinity);
 }
 
 TEST_F(NodeTest, QuiescenceStandsPatAtBetaAndAtPlySixtyFour) {
     // White can win the queen, but the stand-pat score already reaches beta.
     setGame("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
-    searchPosition = gamePosition;
+    search.position = gamePosition;
     const int32_t eval = evaluate(gamePosition);
-    searchStats.nodeCount = 0;
+    search.stats.nodeCount = 0;
     EXPECT_EQ(searchNode(eval - 10, eval, 0, 5), eval);
-    EXPECT_EQ(searchStats.nodeCount, 1);
+    EXPECT_EQ(search.stats.nodeCount, 1);
     // A full window keeps no capture: none can reach beta - 50.
     EXPECT_EQ(searchNode(-32000, 32000, 0, 5), eval);
     // With beta 0 the queen capture can reach it and is searched...
@@ -221,8 +221,8 @@ TEST_F(NodeTest, EvasionChainsStopAtThePerPlyStorage) {
     }
     // At ply 63 the evasions are searched: Kxe2 wins the rook.
     EXPECT_GT(searchNode(-32000, 32000, 0, 63), eval + 300);
-    EXPECT_EQ(findInconsistency(searchPosition), nullptr);
-    EXPECT_EQ(searchPosition.ply, gamePosition.ply + 1);  // the pass in front
+    EXPECT_EQ(findInconsistency(search.position), nullptr);
+    EXPECT_EQ(search.position.ply, gamePosition.ply + 1);  // the pass in front
 }
 
 TEST_F(NodeTest, NullMoveConditions) {
@@ -262,15 +262,15 @@ TEST_F(NodeTest, NullMoveConditions) {
 
 TEST_F(NodeTest, SearchRestoresThePositionAndStoresNothingWhenStopped) {
     playGame({"e2e4", "e7e5", "g1f3", "b8c6"});
-    searchPosition = gamePosition;
-    searchStats.iteration = 4;
-    alphaBeta(-32000, 32000, 20, 1);
-    EXPECT_EQ(findInconsistency(searchPosition), nullptr);
-    EXPECT_EQ(searchPosition.hashKey, gamePosition.hashKey);
-    EXPECT_EQ(searchPosition.ply, gamePosition.ply);
+    search.position = gamePosition;
+    search.stats.iteration = 4;
+    alphaBeta(search, -32000, 32000, 20, 1);
+    EXPECT_EQ(findInconsistency(search.position), nullptr);
+    EXPECT_EQ(search.position.hashKey, gamePosition.hashKey);
+    EXPECT_EQ(search.position.ply, gamePosition.ply);
     // A stopped search returns 0 at once and leaves the table alone.
     ttClear();
-    engineState.stopSearch = 1;
+    search.stopRequested = 1;
     EXPECT_EQ(searchNode(-32000, 32000, 20, 1), 0);
     EXPECT_EQ(ttProbe(gamePosition), nullptr);
 }
@@ -327,8 +327,8 @@ TEST_F(NodeTest, SingleEvasionExtendsTheChild) {
     for (const auto& c : cases) {
         ttClear();
         searchNode(-32000, 32000, c.depth, c.ply);
-        makeMove(searchPosition, gameMove("h1h2"));
-        const TTEntry* child = ttProbe(searchPosition);
+        makeMove(search.position, gameMove("h1h2"));
+        const TTEntry* child = ttProbe(search.position);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->depth, c.childDepth) << "at ply " << c.ply;
     }
@@ -360,11 +360,11 @@ TEST_F(NodeTest, TableEntriesCutOffByDepthAndBound) {
         const int32_t storeBeta = c.bound == LowerBound ? c.score : 32000;
         ttStore(gamePosition, c.depth, EndOfList, c.score, storeAlpha, storeBeta, 5);
         ASSERT_EQ(ttProbe(gamePosition)->bound(), c.bound) << c.name;
-        searchStats.nodeCount = 0;
+        search.stats.nodeCount = 0;
         const int32_t score = searchNode(c.alpha, c.beta, 8, 5);
         if (c.cutOff) {
             EXPECT_EQ(score, c.score) << c.name;
-            EXPECT_EQ(searchStats.nodeCount, 1) << c.name;
+            EXPECT_EQ(search.stats.nodeCount, 1) << c.name;
         } else {
             EXPECT_NE(score, c.score) << c.name;
         }
@@ -395,11 +395,11 @@ TEST_F(NodeTest, NullMoveChildIsSearchedThreePliesShallower) {
     setGame("3qk3/3rb3/8/8/8/8/3RB3/3QK3 w - - 0 1");
     play({"e2f3", "e7f6"});
     const int32_t ext = lastMoveWasHarmless(gamePosition) ? -6 : -4;
-    searchPosition = gamePosition;
-    searchStats.iteration = 5;
-    alphaBeta(-32000, 32000, 31, 1);
-    makeNullMove(searchPosition);
-    const TTEntry* child = ttProbe(searchPosition);
+    search.position = gamePosition;
+    search.stats.iteration = 5;
+    alphaBeta(search, -32000, 32000, 31, 1);
+    makeNullMove(search.position);
+    const TTEntry* child = ttProbe(search.position);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->depth, 31 + ext - 12);
 }
@@ -415,11 +415,11 @@ TEST_F(NodeTest, HarmlessMoveMakesTheChildrenShallower) {
     for (const GameCase& c : cases) {
         SetUp();
         play(c.moves);
-        searchStats.iteration = 5;
-        searchPosition = gamePosition;
-        alphaBeta(-32000, 32000, 20, 1);
-        makeMove(searchPosition, gameMove("a7a6"));
-        const TTEntry* child = ttProbe(searchPosition);
+        search.stats.iteration = 5;
+        search.position = gamePosition;
+        alphaBeta(search, -32000, 32000, 20, 1);
+        makeMove(search.position, gameMove("a7a6"));
+        const TTEntry* child = ttProbe(search.position);
         ASSERT_NE(child, nullptr) << c.name;
         EXPECT_EQ(child->depth, c.expected ? 14 : 16) << c.name;
     }

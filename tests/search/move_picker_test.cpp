@@ -24,29 +24,29 @@ class PickerTest : public SearchTest {
     void SetUp() override {
         SearchTest::SetUp();
         setGame(OrderingFen);
-        searchPosition = gamePosition;
+        search.position = gamePosition;
     }
 
     Move move(const char* text) { return gameMove(text); }
 
     std::vector<Move> collect(PickerMode mode, Move hashMove, int32_t threshold = 0) {
         MovePicker picker;
-        startPicker(picker, mode, hashMove, PickerPly, threshold);
+        startPicker(picker, search.position, mode, hashMove, PickerPly, threshold);
         std::vector<Move> moves;
         Move next;
-        while (nextMove(picker, PickerPly, next)) moves.push_back(next);
+        while (nextMove(picker, search.position, PickerPly, next)) moves.push_back(next);
         return moves;
     }
 
     void setKiller(int32_t slot, const char* text, int32_t balanceOffset = 0) {
         Move killer = move(text);
         killerMoves[White][PickerPly][slot] = {
-            killer, balanceIndex(searchPosition, moveTo(killer)) + balanceOffset};
+            killer, balanceIndex(search.position, moveTo(killer)) + balanceOffset};
     }
 
     void setHistory(const char* text, int32_t value) {
         Move quiet = move(text);
-        historyTable[White][balanceIndex(searchPosition, moveTo(quiet))][moveFrom(quiet)]
+        historyTable[White][balanceIndex(search.position, moveTo(quiet))][moveFrom(quiet)]
                     [moveTo(quiet)] = value;
     }
 
@@ -58,17 +58,17 @@ class PickerTest : public SearchTest {
     Generated generated(int32_t threshold) {
         Generated result;
         Move list[PickerListSlots];
-        int32_t count = generateCaptures(searchPosition, list);
+        int32_t count = generateCaptures(search.position, list);
         std::vector<std::pair<int32_t, Move>> scored;
         for (int32_t i = 0; i < count; ++i) {
-            scored.push_back({exchangeValue(searchPosition, list[i]), list[i]});
+            scored.push_back({exchangeValue(search.position, list[i]), list[i]});
         }
         std::stable_sort(scored.begin(), scored.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [value, capture] : scored) {
             (value >= threshold ? result.good : result.bad).push_back(capture);
         }
-        count = generateQuiets(searchPosition, list);
+        count = generateQuiets(search.position, list);
         result.quiets.assign(list, list + count);
         return result;
     }
@@ -92,8 +92,8 @@ TEST_F(PickerTest, FixtureHasTheIntendedCaptures) {
     Generated moves = generated(-100);
     ASSERT_EQ(texts(moves.bad), std::vector<std::string>({"c3d5"}));
     ASSERT_EQ(moves.good.size(), 2u);
-    EXPECT_GT(exchangeValue(searchPosition, moves.good[1]), 300);
-    EXPECT_LT(exchangeValue(searchPosition, moves.bad[0]), -150);
+    EXPECT_GT(exchangeValue(search.position, moves.good[1]), 300);
+    EXPECT_LT(exchangeValue(search.position, moves.bad[0]), -150);
 }
 
 TEST_F(PickerTest, FullModeStageOrder) {
@@ -184,23 +184,23 @@ TEST_F(PickerTest, QuiescenceThresholdDropsSmallGains) {
     // beta 100 and eval -300 give the threshold 350: a pawn capture (about
     // 100) is not searched, the capture of a rook (about 500) is.
     setGame("4k2r/8/8/3p4/4P3/8/8/4K2R w - - 0 1");
-    searchPosition = gamePosition;
+    search.position = gamePosition;
     EXPECT_EQ(texts(collect(Quiescence, EndOfList, 350)), std::vector<std::string>({"h1h8"}));
     MovePicker picker;
-    startPicker(picker, Quiescence, EndOfList, PickerPly, 350);
+    startPicker(picker, search.position, Quiescence, EndOfList, PickerPly, 350);
     EXPECT_EQ(picker.captureCount, 1);
     EXPECT_EQ(picker.capturesGenerated, 2);
 }
 
 TEST_F(PickerTest, EvasionsComeInGeneratedOrderAfterTheHashMove) {
     setGame("4k3/8/8/8/8/8/3q4/R3K3 w - - 0 1");  // the queen checks from d2
-    searchPosition = gamePosition;
+    search.position = gamePosition;
     Move list[PickerListSlots];
-    int32_t count = generateEvasionCaptures(searchPosition, list);
-    count += generateEvasionQuiets(searchPosition, list + count);
+    int32_t count = generateEvasionCaptures(search.position, list);
+    count += generateEvasionQuiets(search.position, list + count);
     std::vector<Move> evasions(list, list + count);
     MovePicker picker;
-    startPicker(picker, Evasions, EndOfList, PickerPly);
+    startPicker(picker, search.position, Evasions, EndOfList, PickerPly);
     EXPECT_EQ(picker.quietCount, count);
     EXPECT_EQ(texts(collect(Evasions, EndOfList)), texts(evasions));
     const Move hash = evasions.back();
@@ -212,18 +212,18 @@ TEST_F(PickerTest, EvasionsComeInGeneratedOrderAfterTheHashMove) {
 TEST_F(PickerTest, RememberGoodMoveUpdatesHistoryAndKillers) {
     const Move first = move("g2g3");
     const Move second = move("a2a3");
-    const int32_t balance = balanceIndex(searchPosition, moveTo(first));
-    rememberGoodMove(first, 3, PickerPly);
+    const int32_t balance = balanceIndex(search.position, moveTo(first));
+    rememberGoodMove(search.position, first, 3, PickerPly);
     EXPECT_EQ(historyTable[White][balance][moveFrom(first)][moveTo(first)], 9);
     EXPECT_EQ(killerMoves[White][PickerPly][0].move, first);
     EXPECT_EQ(killerMoves[White][PickerPly][0].balance, balance);
-    rememberGoodMove(second, 2, PickerPly);
+    rememberGoodMove(search.position, second, 2, PickerPly);
     EXPECT_EQ(killerMoves[White][PickerPly][0].move, second);
     EXPECT_EQ(killerMoves[White][PickerPly][1].move, first);
     // The first killer again: only the history grows.
-    rememberGoodMove(second, 1, PickerPly);
+    rememberGoodMove(search.position, second, 1, PickerPly);
     EXPECT_EQ(killerMoves[White][PickerPly][1].move, first);
-    EXPECT_EQ(historyTable[White][balanceIndex(searchPosition, moveTo(second))][moveFrom(second)]
+    EXPECT_EQ(historyTable[White][balanceIndex(search.position, moveTo(second))][moveFrom(second)]
                           [moveTo(second)],
               5);
     ageHistory();
@@ -276,9 +276,9 @@ TEST_F(SearchTest, AttackBalanceBeyondTwelveIsHeldToTheTables) {
     ASSERT_EQ(gamePosition.attackCount[White][e4] - gamePosition.attackCount[Black][e4], -16);
     EXPECT_EQ(balanceIndex(gamePosition, e4), 0);
     // A move onto such a square is remembered at the table's edge.
-    searchPosition = gamePosition;
+    search.position = gamePosition;
     const Move ontoE4 = makeMoveValue(27, e4, Queen);
-    rememberGoodMove(ontoE4, 2, 5);
+    rememberGoodMove(search.position, ontoE4, 2, 5);
     EXPECT_EQ(historyTable[White][0][27][e4], 4);
     EXPECT_EQ(killerMoves[White][5][0].move, ontoE4);
     EXPECT_EQ(killerMoves[White][5][0].balance, 0);

@@ -1,15 +1,12 @@
 // The search driver end to end in-process: mates found with their scores,
 // the report, the single-move and no-move cases, the depth limit, the
 // thinking line and the status line.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -70,9 +67,9 @@ TEST_P(MateSearch, FindsTheMateWithItsScore) {
     const MateCase& mate = GetParam();
     setGame(mate.fen);
     // A generous depth limit: the mate stop ends the search well before it.
-    engineState.depthLimit = 20;
+    limits.depthLimit = 20;
     Move found = EndOfList;
-    std::string output = capturedOutput([&] { found = think(); });
+    std::string output = capturedOutput([&] { found = runThink(); });
     EXPECT_EQ(text(found), mate.move);
     Report report = parseReport(output);
     ASSERT_TRUE(report.found) << output;
@@ -99,20 +96,20 @@ INSTANTIATE_TEST_SUITE_P(Mates, MateSearch, ::testing::ValuesIn(mateCases),
 
 TEST_F(SearchTest, MateInOneStopsAtIterationTwo) {
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engineState.depthLimit = 20;
-    Report report = parseReport(capturedOutput([] { think(); }));
+    limits.depthLimit = 20;
+    Report report = parseReport(capturedOutput([&] { runThink(); }));
     ASSERT_TRUE(report.found);
     EXPECT_EQ(report.fply, 1);
 }
 
 TEST_F(SearchTest, DepthLimitSearchesOneIterationLessAndReportsUnlimitedTime) {
-    engineState.depthLimit = 3;
+    limits.depthLimit = 3;
     Move found = EndOfList;
-    std::string output = capturedOutput([&] { found = think(); });
+    std::string output = capturedOutput([&] { found = runThink(); });
     Report report = parseReport(output);
     ASSERT_TRUE(report.found) << output;
     EXPECT_EQ(report.fply, 2);
-    EXPECT_EQ(report.searches, searchStats.nodeCount);
+    EXPECT_EQ(report.searches, search.stats.nodeCount);
     EXPECT_GT(report.searches, 20);
     EXPECT_EQ(report.move, text(found));
     EXPECT_NE(output.find("\nEGTB      : TBProbes: 0 TBHits: 0 \n"), std::string::npos) << output;
@@ -129,10 +126,10 @@ TEST_F(SearchTest, SingleLegalMoveIsReturnedAtOnceWithoutOutput) {
     // black king on f3 covers g2 and the rook the first rank.
     setGame("8/8/8/8/8/5k2/8/r6K w - - 0 1");
     Move found = EndOfList;
-    std::string output = capturedOutput([&] { found = think(); });
+    std::string output = capturedOutput([&] { found = runThink(); });
     EXPECT_EQ(text(found), "h1h2");
     EXPECT_EQ(output, "");
-    EXPECT_EQ(searchStats.nodeCount, 0);
+    EXPECT_EQ(search.stats.nodeCount, 0);
 }
 
 TEST_F(SearchTest, NoLegalMoveGivesNoMoveAndNoOutput) {
@@ -143,9 +140,9 @@ TEST_F(SearchTest, NoLegalMoveGivesNoMoveAndNoOutput) {
         Move legal[MoveListSlots + 2];
         ASSERT_EQ(legalMoves(gamePosition, legal), 0) << fen;
         ASSERT_FALSE(sideToMoveInCheck(gamePosition)) << fen;
-        engineState.depthLimit = 4;
+        limits.depthLimit = 4;
         Move found = 0;
-        std::string output = capturedOutput([&] { found = think(); });
+        std::string output = capturedOutput([&] { found = runThink(); });
         EXPECT_TRUE(isEndOfList(found)) << fen << " gave " << text(found);
         EXPECT_EQ(output, "") << fen;
     }
@@ -154,10 +151,10 @@ TEST_F(SearchTest, NoLegalMoveGivesNoMoveAndNoOutput) {
 TEST_F(SearchTest, TimeAlreadyUsedUpStillGivesALegalMove) {
     // 10 ms on the clock: the allotment is 10 / 32 = 0 ms, so no iteration
     // may start; the engine must still answer with a legal move.
-    engineState.clockMs[Black] = 10;
+    limits.clockMs[Black] = 10;
     playGame({"e2e4"});
     Move found = EndOfList;
-    std::string output = capturedOutput([&] { found = think(); });
+    std::string output = capturedOutput([&] { found = runThink(); });
     ASSERT_FALSE(isEndOfList(found));
     EXPECT_TRUE(isLegalMove(gamePosition, found)) << text(found);
     Report report = parseReport(output);
@@ -167,63 +164,64 @@ TEST_F(SearchTest, TimeAlreadyUsedUpStillGivesALegalMove) {
 
 TEST_F(SearchTest, ThinkingLineShowsMateScoreAndVariation) {
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engineState.depthLimit = 20;
-    capturedOutput([] { think(); });
+    limits.depthLimit = 20;
+    capturedOutput([&] { runThink(); });
     // Print the line of the finished search as an iteration 8 would.
-    searchStats.iteration = 8;
-    engineState.stopSearch = 0;
-    std::string line = capturedOutput([] { printThinking(29999); });
+    search.stats.iteration = 8;
+    search.stopRequested = 0;
+    std::string line = capturedOutput([&] { printThinking(search, 29999); });
     // 2 * 29999 - 27234 = 32764; one move in the variation, padded with
     // five blanks for each of the eight missing ones.
     char expected[128];
     std::snprintf(expected, sizeof expected, "  8   32764  %5d %8d a1a8 %40s\n",
-                  (nowMs() - searchStats.searchStartMs) / 10,
-                  static_cast<int>(searchStats.nodeCount), "");
+                  (nowMs() - search.stats.searchStartMs) / 10,
+                  static_cast<int>(search.stats.nodeCount), "");
     // The centiseconds may tick between the two reads; compare around them.
     ASSERT_EQ(line.size(), std::strlen(expected)) << line;
     EXPECT_EQ(line.substr(0, 12), std::string(expected).substr(0, 12));
     EXPECT_EQ(line.substr(18), std::string(expected).substr(18));
     // And the losing side's display.
-    line = capturedOutput([] { printThinking(-29998); });
+    line = capturedOutput([&] { printThinking(search, -29998); });
     EXPECT_EQ(line.substr(0, 12), "  8  -32764 ");
 }
 
 TEST_F(SearchTest, WhisperFormWhenStopped) {
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engineState.depthLimit = 20;
-    capturedOutput([] { think(); });
-    searchStats.iteration = 9;
-    engineState.stopSearch = 1;
-    EXPECT_EQ(capturedOutput([] { printThinking(29999); }), "\n\ntellics whisper  9: a1a8 \n");
+    limits.depthLimit = 20;
+    capturedOutput([&] { runThink(); });
+    search.stats.iteration = 9;
+    search.stopRequested = 1;
+    EXPECT_EQ(capturedOutput([&] { printThinking(search, 29999); }),
+              "\n\ntellics whisper  9: a1a8 \n");
 }
 
 TEST_F(SearchTest, IcsModeWhispersBeforeTheReport) {
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engineState.depthLimit = 20;
-    engineState.icsMode = 1;
-    std::string output = capturedOutput([] { think(); });
+    limits.depthLimit = 20;
+    icsMode = true;
+    std::string output = capturedOutput([&] { runThink(); });
     // The mate stop ends at iteration 2: printThinking prints nothing below
     // iteration 8, so only the report appears.
     EXPECT_EQ(output.rfind("\nFound move: a1a8 +29999 fply: 1  searches: ", 0), 0u) << output;
 }
 
 TEST_F(SearchTest, NoReportInAnalysisOrForceMode) {
-    engineState.depthLimit = 3;
-    engineState.forceMode = 1;
-    EXPECT_EQ(capturedOutput([] { think(); }), "");
+    limits.depthLimit = 3;
+    reportSearch = false;
+    EXPECT_EQ(capturedOutput([&] { runThink(); }), "");
 }
 
 TEST_F(SearchTest, StatusLineCountsRootMoves) {
-    engineState.depthLimit = 3;
-    capturedOutput([] { think(); });
-    std::string line = capturedOutput([] { statusLine(); });
+    limits.depthLimit = 3;
+    capturedOutput([&] { runThink(); });
+    std::string line = capturedOutput([&] { statusLine(search.stats); });
     int centiseconds = -1, nodes = -1, iteration = -1, left = -1, total = -1;
     ASSERT_EQ(std::sscanf(line.c_str(), "stat01: %d %d %d %d %d\n", &centiseconds, &nodes,
                           &iteration, &left, &total),
               5)
         << line;
     EXPECT_GE(centiseconds, 0);
-    EXPECT_EQ(nodes, searchStats.nodeCount);
+    EXPECT_EQ(nodes, search.stats.nodeCount);
     EXPECT_EQ(iteration, 3);
     EXPECT_EQ(total, 20);
     // The depth limit stopped before iteration 3 searched any root move.
@@ -234,16 +232,16 @@ TEST_F(SearchTest, SearchLeavesTheGameAndAgesTheHistory) {
     playGame({"e2e4", "e7e5"});
     const HashKey before = gamePosition.hashKey;
     const int32_t ply = gamePosition.ply;
-    engineState.depthLimit = 6;
+    limits.depthLimit = 6;
     Move found = EndOfList;
-    capturedOutput([&] { found = think(); });
+    capturedOutput([&] { found = runThink(); });
     EXPECT_EQ(gamePosition.hashKey, before);
     EXPECT_EQ(gamePosition.ply, ply);
     EXPECT_TRUE(isLegalMove(gamePosition, found));
     // The search copy is back at its root.
-    EXPECT_EQ(searchPosition.ply, ply);
-    EXPECT_EQ(searchPosition.hashKey, before);
-    EXPECT_GT(engineState.totalNodes, 0);
+    EXPECT_EQ(search.position.ply, ply);
+    EXPECT_EQ(search.position.hashKey, before);
+    EXPECT_GT(search.stats.nodeCount, 0);
 }
 
 namespace {
@@ -266,9 +264,9 @@ std::vector<std::string> linesBeforeReport(const std::string& output) {
 
 TEST_F(SearchTest, ThinkingLinesFromIterationEightInTheirFormat) {
     setGame("8/5k2/8/3p4/3P4/8/5K2/8 w - - 0 1");
-    engineState.depthLimit = 11;
+    limits.depthLimit = 11;
     Move found = EndOfList;
-    const std::string output = capturedOutput([&] { found = think(); });
+    const std::string output = capturedOutput([&] { found = runThink(); });
     const Report report = parseReport(output);
     ASSERT_TRUE(report.found) << output;
     ASSERT_EQ(report.fply, 10);
@@ -314,47 +312,26 @@ TEST_F(SearchTest, ThinkingLinesFromIterationEightInTheirFormat) {
     EXPECT_EQ(lastScore, report.score);
 }
 
-// A pipe that stands in for standard input while a test runs the engine's
-// input reader: lines are written to it one at a time, its writing end stays
-// open (so the reader never sees the end of input), and the reader is
-// stopped when the test ends.
-class PipedInput {
-  public:
-    PipedInput() {
-        if (pipe(fds_) == 0) dup2(fds_[0], 0);
-    }
-    ~PipedInput() {
-        stopInputThread();
-        close(fds_[0]);
-        close(fds_[1]);
-    }
-    bool sendLine() { return write(fds_[1], "\n", 1) == 1; }
-
-  private:
-    int fds_[2] = {-1, -1};
-};
-
 TEST_F(SearchTest, AnalysisSearchesASingleMoveIgnoresMatesAndPrintsNoReport) {
     // An analysis that reaches its depth limit waits for an input line before
-    // it returns: each search below gets an empty line.
-    PipedInput input;
-    ASSERT_TRUE(input.sendLine());
+    // it returns: the fixture's input hook reports one at every call.
     // The single legal move is searched in analysis.
-    engineState.analyzeMode = 1;
-    engineState.depthLimit = 3;
+    limits.mode = SearchMode::Analyse;
+    limits.depthLimit = 3;
     setGame("8/8/8/8/8/5k2/8/r6K w - - 0 1");
     Move found = EndOfList;
-    EXPECT_EQ(capturedOutput([&] { found = think(); }), "");
+    EXPECT_EQ(capturedOutput([&] { found = runThink(); }), "");
     EXPECT_EQ(text(found), "h1h2");
-    EXPECT_GT(searchStats.nodeCount, 0);
+    EXPECT_GT(search.stats.nodeCount, 0);
     // A mate in one does not end the analysis at iteration 2: it runs until
     // the depth limit stops it before iteration 5.
-    engineState.depthLimit = 5;
+    limits.depthLimit = 5;
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    ASSERT_TRUE(input.sendLine());
-    EXPECT_EQ(capturedOutput([&] { found = think(); }), "");
+    inputPolls = 0;
+    EXPECT_EQ(capturedOutput([&] { found = runThink(); }), "");
+    EXPECT_GE(inputPolls, 1) << "the analysis waited for input";
     EXPECT_EQ(text(found), "a1a8");
-    EXPECT_EQ(searchStats.iteration, 5);
+    EXPECT_EQ(search.stats.iteration, 5);
 }
 
 TEST_F(SearchTest, ExactRootEntryIsTheFirstMoveAlreadySearched) {
@@ -363,8 +340,8 @@ TEST_F(SearchTest, ExactRootEntryIsTheFirstMoveAlreadySearched) {
     // it keeps that move and score, and the depth limit ends it before
     // iteration 6.
     ttStore(gamePosition, 20, gameMove("a2a3"), 5000, -32000, 32000, 0);
-    engineState.depthLimit = 6;
-    Report report = parseReport(capturedOutput([] { think(); }));
+    limits.depthLimit = 6;
+    Report report = parseReport(capturedOutput([&] { runThink(); }));
     ASSERT_TRUE(report.found);
     EXPECT_EQ(report.move, "a2a3");
     EXPECT_EQ(report.score, 5000);
@@ -373,7 +350,7 @@ TEST_F(SearchTest, ExactRootEntryIsTheFirstMoveAlreadySearched) {
     // search from iteration 1.
     ttClear();
     ttStore(gamePosition, 20, gameMove("a2a3"), 5000, -32000, 5000, 0);
-    report = parseReport(capturedOutput([] { think(); }));
+    report = parseReport(capturedOutput([&] { runThink(); }));
     ASSERT_TRUE(report.found);
     EXPECT_LT(report.score, 200);
     EXPECT_EQ(report.fply, 5);
@@ -384,21 +361,21 @@ TEST_F(SearchTest, DecisiveScoreMarksThePlyAndHistoryIsAged) {
     playGame({"g1h1", "g8h8"});
     // A counter no search can touch (no move goes from a1 to a1).
     historyTable[White][12][0][0] = 80;
-    engineState.depthLimit = 20;
-    capturedOutput([] { think(); });
+    limits.depthLimit = 20;
+    capturedOutput([&] { runThink(); });
     EXPECT_EQ(historyTable[White][12][0][0], 10);
-    EXPECT_EQ(engineState.decisivePly, 3);
+    EXPECT_EQ(decisivePly, 3);
     // Once set it stays.
     playGame({"h1g1", "h8g8"});
-    capturedOutput([] { think(); });
-    EXPECT_EQ(engineState.decisivePly, 3);
+    capturedOutput([&] { runThink(); });
+    EXPECT_EQ(decisivePly, 3);
     // The losing side marks the ply negative: whatever White plays, Qb2
     // mates.
     SetUp();
     setGame("8/8/8/8/8/1q6/2k4P/K7 w - - 0 1");
-    engineState.depthLimit = 20;
-    Report report = parseReport(capturedOutput([] { think(); }));
+    limits.depthLimit = 20;
+    Report report = parseReport(capturedOutput([&] { runThink(); }));
     ASSERT_TRUE(report.found);
     EXPECT_EQ(report.score, -29998);
-    EXPECT_EQ(engineState.decisivePly, -1);
+    EXPECT_EQ(decisivePly, -1);
 }

@@ -1,15 +1,25 @@
 // Shared fixture of the search tests.
 #include "search_fixture.h"
 
-#include "driver/move_text.h"
 #include "platform/clock.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/setup.h"
-#include "search/alpha_beta.h"
 #include "search/move_picker.h"
+#include "search/time_management.h"
 #include "search/transposition_table.h"
+
+Position& SearchTest::gameRecord() {
+    static Position position;
+    return position;
+}
+
+Search& SearchTest::searchRecord() {
+    static Search search;
+    return search;
+}
 
 void SearchTest::SetUpTestSuite() {
     static const bool ready = [] {
@@ -22,38 +32,46 @@ void SearchTest::SetUpTestSuite() {
 }
 
 void SearchTest::SetUp() {
-    EngineState& state = engineState;
-    state.playing = 1;
-    state.forceMode = 0;
-    state.analyzeMode = 0;
-    state.ponderEnabled = 0;
-    state.icsMode = 0;
-    state.bookMode = 0;
-    state.stopSearch = 0;
-    state.secondsPerMove = 0;
-    state.depthLimit = 0;
-    state.movesPerControl = 64;
-    state.incrementMs = 0;
-    state.baseTimeMs = 960000;
-    state.clockMs[White] = state.clockMs[Black] = 960000;
-    state.ratingDiff = 0;
-    state.decisivePly = 0;
-    state.timeAllotted = 0;
-    state.lastMoveTime = nowMs();
-    // The tests search in-process: keep the node search from polling (and so
-    // from starting the input reader on the test's own standard input).
-    pollCounter = INT32_MIN / 2;
+    limits = SearchLimits{};
+    limits.baseTimeMs = 960000;
+    limits.clockMs[White] = limits.clockMs[Black] = 960000;
+    limits.lastMoveTime = nowMs();
+    reportSearch = true;
+    icsMode = false;
+    decisivePly = 0;
+    inputPolls = 0;
+    search.stopRequested = 0;
+    search.pollCounter = 0;
+    // Searches called directly (alphaBeta) run without a time limit.
+    search.timeAllotted = UnlimitedTimeMs;
+    // The tests search in-process: the input hook only counts its calls and
+    // reports a line each time, so that an analysis waits for no input.
+    search.input = InputHook{[](void* context) {
+                                 ++*static_cast<int32_t*>(context);
+                                 return int32_t{1};
+                             },
+                             &inputPolls};
     if (ttTable[White] == nullptr) capturedOutput([] { ttAllocate(MinimumTableBytes); });
     newGame(gamePosition);
     clearHistoryAndKillers();
     ttClear();
 }
 
+Move SearchTest::runThink() {
+    limits.engineSide = gamePosition.sideToMove;
+    const SearchResult result = think(search, gamePosition, limits);
+    decisivePly = decisivePlyAfter(decisivePly, search, result.score, gamePosition.ply);
+    if (result.searched && reportSearch && limits.mode != SearchMode::Analyse) {
+        printSearchReport(search, result, icsMode);
+    }
+    return result.move;
+}
+
 void SearchTest::setGame(const char* fen) {
     ASSERT_EQ(setupFromFenLine(gamePosition, fen), 0) << fen;
     clearHistoryAndKillers();
     ttClear();
-    engineState.lastMoveTime = nowMs();
+    limits.lastMoveTime = nowMs();
 }
 
 void SearchTest::playGame(std::initializer_list<const char*> moves) {

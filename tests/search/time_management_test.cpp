@@ -9,6 +9,27 @@
 
 namespace {
 
+// The time-control commands' values, as a case table gives them.
+struct TimeControl {
+    int32_t depthLimit, analysing, secondsPerMove, movesPerControl, baseTimeMs, incrementMs,
+        clockMs;
+};
+
+// Limits of a search by the engine (black) under the control.
+SearchLimits limitsOf(const TimeControl& control) {
+    SearchLimits limits;
+    limits.mode = control.analysing ? SearchMode::Analyse : SearchMode::Think;
+    limits.depthLimit = control.depthLimit;
+    limits.secondsPerMove = control.secondsPerMove;
+    limits.movesPerControl = control.movesPerControl;
+    limits.baseTimeMs = control.baseTimeMs;
+    limits.incrementMs = control.incrementMs;
+    limits.engineSide = Black;
+    limits.clockMs[Black] = control.clockMs;
+    limits.clockMs[White] = 1;  // the opponent's clock plays no part
+    return limits;
+}
+
 struct AllotmentCase {
     const char* name;
     TimeControl control;
@@ -49,7 +70,7 @@ class Allotment : public ::testing::TestWithParam<AllotmentCase> {};
 
 TEST_P(Allotment, MatchesTheRules) {
     const AllotmentCase& c = GetParam();
-    EXPECT_EQ(timeAllotment(c.control), c.expected) << c.name;
+    EXPECT_EQ(timeAllotment(limitsOf(c.control)), c.expected) << c.name;
 }
 
 // Test names from the case descriptions (letters and digits only).
@@ -74,8 +95,10 @@ TEST(TimeExtension, MateThreatDoublesOnlyWhenTheClockAffordsIt) {
         {-20000, 6, 4001, 2000}, {-29990, 9, 5000, 2000}, {-19999, 6, 9000, 1000},
         {-20000, 5, 9000, 1000}, {-20000, 6, 4000, 1000},
     };
+    const SearchLimits clock = limitsOf({0, 0, 0, 64, 300000, 0, 300000});
     for (const auto& c : cases) {
-        EXPECT_EQ(extendForMateThreat(1000, c.previousScore, c.iteration, c.clockMs), c.expected)
+        EXPECT_EQ(extendForMateThreat(clock, 1000, c.previousScore, c.iteration, c.clockMs),
+                  c.expected)
             << c.previousScore << " " << c.iteration << " " << c.clockMs;
     }
 }
@@ -88,8 +111,9 @@ TEST(TimeExtension, FallingScoreDoublesOnlyWhenTheClockAffordsIt) {
         {0, 81, 7, 8001, 2000}, {0, 80, 7, 9000, 1000},       {0, 81, 6, 9000, 1000},
         {0, 81, 7, 8000, 1000}, {-300, -100, 12, 9000, 2000},
     };
+    const SearchLimits clock = limitsOf({0, 0, 0, 64, 300000, 0, 300000});
     for (const auto& c : cases) {
-        EXPECT_EQ(extendForFallingScore(1000, c.first, c.second, c.iteration, c.clockMs),
+        EXPECT_EQ(extendForFallingScore(clock, 1000, c.first, c.second, c.iteration, c.clockMs),
                   c.expected)
             << c.first << " " << c.second << " " << c.iteration << " " << c.clockMs;
     }

@@ -188,30 +188,3 @@ TEST_F(TableTest, TooSmallSizeLeavesNoTable) {
     EXPECT_EQ(ttProbe(keyedPosition(KeyA)), nullptr);
     capturedOutput([] { ttAllocate(MinimumTableBytes); });
 }
-
-TEST_F(TableTest, HashDuringASearchIsCarriedOutWhenItEnds) {
-    ttStore(keyedPosition(KeyA), 4, 0xA, 1, -32000, 32000, 0);
-    TTEntry* tableInUse = ttTable[White];
-    ttBeginSearch();
-    std::string during = capturedOutput([] { EXPECT_EQ(ttAllocate(64u << 20), 0); });
-    EXPECT_EQ(during, "");
-    // The running search keeps its table and what it holds.
-    EXPECT_EQ(ttTable[White], tableInUse);
-    EXPECT_EQ(ttSize, 524288u);
-    EXPECT_NE(ttProbe(keyedPosition(KeyA)), nullptr);
-    // A size that is too small is refused at once, and the table stays.
-    std::string refused = capturedOutput([] { EXPECT_EQ(ttAllocate(8u << 20), -1); });
-    EXPECT_EQ(refused, "The transposition table size must be > 16777216 bytes\n");
-    EXPECT_EQ(ttTable[White], tableInUse);
-    std::string after = capturedOutput([] { ttEndSearch(); });
-    EXPECT_EQ(after, "Created space for 4194304 transposition table entries. \n");
-    EXPECT_EQ(ttSize, 2097152u);
-    EXPECT_EQ(ttProbe(keyedPosition(KeyA)), nullptr);
-    // Nothing pending any more.
-    EXPECT_EQ(capturedOutput([] {
-                  ttBeginSearch();
-                  ttEndSearch();
-              }),
-              "");
-    capturedOutput([] { ttAllocate(MinimumTableBytes); });
-}

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/engine_state.h"
 #include "platform/clock.h"
 #include "position/attack_tables.h"
 #include "position/position.h"
@@ -31,21 +30,22 @@ int main(int argc, char* argv[]) {
     nowMs();
     buildAttackTables();
     if (ttAllocate(MinimumTableBytes) != 0) return 1;
-    // Searches without input: the poll would start a reader on our stdin.
+    // The records are large: static. The searches run without an input hook.
+    static Position game;
+    static Search search;
     long long allNodes = 0;
     long long allMs = 0;
     for (const char* fen : positions) {
-        setupFromFenLine(gamePosition, fen);
+        setupFromFenLine(game, fen);
         clearHistoryAndKillers();
         ttClear();
-        engineState.depthLimit = depth;
-        engineState.forceMode = 1;  // no report
-        engineState.lastMoveTime = nowMs();
-        pollCounter = INT32_MIN / 2;
+        SearchLimits limits;
+        limits.depthLimit = depth;
+        limits.lastMoveTime = nowMs();
         int32_t start = nowMs();
-        think();
+        think(search, game, limits);
         int32_t used = nowMs() - start;
-        long long nodes = searchStats.nodeCount;
+        long long nodes = search.stats.nodeCount;
         allNodes += nodes;
         allMs += used;
         std::printf("%-72s depth %2d  nodes %10lld  ms %6d  nps %9lld\n", fen, depth, nodes, used,

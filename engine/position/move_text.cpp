@@ -1,6 +1,6 @@
 // Move text: the null move, castling words, coordinate notation and standard
 // algebraic notation in; coordinate notation out.
-#include "driver/move_text.h"
+#include "position/move_text.h"
 
 #include <cctype>
 #include <cstring>

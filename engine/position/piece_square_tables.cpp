@@ -1,7 +1,7 @@
 // The piece-square tables: ten source tables written as seen by their own
 // side (first row = the own eighth rank, columns a to h), interpolated by
 // game phase between the opening and the endgame values.
-#include "eval/piece_square_tables.h"
+#include "position/piece_square_tables.h"
 
 int16_t pieceSquareTable[8][2][7][64];
 

@@ -1,0 +1,53 @@
+// The engine's own move: search, report, and the move on the board.
+#include "driver/engine_move.h"
+
+#include <cstdio>
+
+#include "driver/game_end.h"
+#include "driver/input.h"
+#include "platform/clock.h"
+#include "position/make_move.h"
+#include "position/move_generation.h"
+#include "position/move_text.h"
+
+SearchResult searchGameMove(Game& game) {
+    EngineState& state = game.state;
+    game.search.input = searchInputHook(game);
+    const SearchResult result = think(game.search, game.position, searchLimits(game));
+    state.decisivePly =
+        decisivePlyAfter(state.decisivePly, game.search, result.score, game.position.ply);
+    if (result.searched) {
+        if (!state.analyzeMode && !state.forceMode) {
+            printSearchReport(game.search, result, state.icsMode != 0);
+        }
+        state.totalNodes += game.search.stats.nodeCount;
+    }
+    return result;
+}
+
+void playEngineMove(Game& game, Move move) {
+    EngineState& state = game.state;
+    Position& position = game.position;
+    if (isEndOfList(move) || !state.playing || state.forceMode || state.analyzeMode ||
+        !isLegalMove(position, move))
+        return;
+    makeMove(position, move);
+    recomputePstScore(position);
+    char text[8];
+    formatMove(move, text);
+    std::printf("move %s\n", text);
+    std::fflush(stdout);
+    if (drawByRule(position)) {
+        if (state.icsMode && !state.analyzeMode) {
+            std::printf("offer draw \n");
+            std::printf("move %s\n", text);
+            std::fflush(stdout);
+        } else {
+            printResult(DrawByRule);
+            state.playing = 0;
+        }
+    }
+    mateTest(game);
+    state.lastMoveTime = nowMs();
+    position.ttAge = (position.ttAge + 1) % 8;
+}

@@ -1,0 +1,27 @@
+// The game record's derived views.
+#include "driver/game.h"
+
+#include "platform/clock.h"
+
+SearchLimits searchLimits(const Game& game) {
+    const EngineState& state = game.state;
+    SearchLimits limits;
+    limits.mode = state.analyzeMode ? SearchMode::Analyse : SearchMode::Think;
+    limits.depthLimit = state.depthLimit;
+    limits.secondsPerMove = state.secondsPerMove;
+    limits.movesPerControl = state.movesPerControl;
+    limits.baseTimeMs = state.baseTimeMs;
+    limits.incrementMs = state.incrementMs;
+    limits.clockMs[White] = state.clockMs[White];
+    limits.clockMs[Black] = state.clockMs[Black];
+    limits.engineSide = game.position.computerSide;
+    limits.lastMoveTime = state.lastMoveTime;
+    limits.ratingDiff = state.ratingDiff;
+    limits.bookMode = state.bookMode;
+    return limits;
+}
+
+void markGameStart(Game& game) {
+    game.state.decisivePly = 0;
+    game.state.lastMoveTime = nowMs();
+}

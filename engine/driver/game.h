@@ -1,0 +1,29 @@
+// The game record: the one owner of the game position, its modes, time
+// control and clocks, and of the search that works on a copy of it. The
+// program holds exactly one and hands it to every driver operation; nothing
+// else reaches the game.
+#pragma once
+
+#include "driver/engine_state.h"
+#include "position/position.h"
+#include "search/search.h"
+
+struct Game {
+    // The game: changed only by commands and by the moves the engine plays.
+    Position position;
+    EngineState state;
+    // The search's own copy of the game, its limits and statistics.
+    Search search;
+    // The position a ponder series ran out on (all iterations done): it is
+    // not pondered a second time while the game stays there.
+    HashKey ponderedKey = 0;
+    int32_t ponderedPly = -1;
+};
+
+// The limits of a search on the game as it stands: the time control and
+// clocks of the state, think or analysis by its mode.
+SearchLimits searchLimits(const Game& game);
+
+// Run at the end of every new game and position setup: the game is not
+// decided yet and its time counts from now.
+void markGameStart(Game& game);

@@ -1,15 +1,18 @@
 // The compressed-table writer: every file it writes reads back to exactly the
-// table that went in (through the independent reader in emd_reader.cpp), and
-// the cases below make it use every feature of the format.
+// table that went in, through the independent reader in emd_reader.cpp and
+// through the engine's decoder, and the cases below make it use every
+// feature of the format.
 #include "table_encoder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "emd_reader.h"
+#include "engine_decoder_reading.h"
 
 namespace {
 
@@ -35,8 +38,16 @@ std::vector<uint8_t> tableLike(size_t size, uint32_t seed) {
     return bytes;
 }
 
+// Writes the table and reads it back with both readers.
 EmdContents roundTrip(const std::vector<uint8_t>& table, const emd::EncoderOptions& options = {}) {
     std::vector<uint8_t> file = emd::encodeTable(table, options);
+    if (options.blockBits == 13) {
+        std::optional<std::vector<uint8_t>> engineTable = readWithEngineDecoder(file);
+        EXPECT_TRUE(engineTable) << "the engine's decoder refuses the file";
+        if (engineTable) {
+            EXPECT_EQ(*engineTable, table) << "the engine's decoder reads other bytes";
+        }
+    }
     std::string error;
     std::optional<EmdContents> contents = readEmd(file, &error);
     EXPECT_TRUE(contents) << error;

@@ -182,35 +182,40 @@ void writeCodeLengths(BitWriter& out, const std::vector<int>& lengths) {
 
 std::array<uint32_t, DistanceCount> chooseDistances(std::span<const uint8_t> table, int blockBits) {
     const size_t blockSize = size_t{1} << blockBits;
-    const size_t window = std::min<size_t>({blockSize, 4096, table.size()});
+    const size_t window = std::min<size_t>({blockSize, 2048, table.size()});
     const size_t maxDistance = std::min<size_t>(blockSize - 1, window > 2 ? window - 2 : 0);
-    // A few windows spread evenly over the table.
+    // A few windows spread evenly over the table, each as the pairs of bytes
+    // that start at its positions: a pair that repeats at a distance counts
+    // as a hit for it.
     constexpr size_t Windows = 4;
-    std::vector<std::span<const uint8_t>> samples;
-    size_t windows = std::min(Windows, table.size() / std::max<size_t>(window, 1));
+    const size_t windows = window < 2 ? 0 : std::min(Windows, table.size() / window);
+    std::vector<std::vector<uint16_t>> samples;
     for (size_t w = 0; w < windows; ++w) {
-        size_t start = (table.size() - window) / std::max<size_t>(windows - 1, 1) * w;
-        samples.push_back(table.subspan(start, window));
+        const size_t start = (table.size() - window) / std::max<size_t>(windows - 1, 1) * w;
+        std::vector<uint16_t>& pairs = samples.emplace_back(window - 1);
+        for (size_t i = 0; i + 1 < window; ++i)
+            pairs[i] = static_cast<uint16_t>(table[start + i] | table[start + i + 1] << 8);
     }
-    // Two bytes in a row that repeat at the distance count as a hit.
-    auto hit = [](std::span<const uint8_t> sample, size_t i, size_t distance) {
-        return sample[i] == sample[i - distance] && sample[i + 1] == sample[i + 1 - distance];
-    };
     std::vector<uint64_t> hits(maxDistance + 1, 0);
-    for (auto sample : samples)
-        for (size_t distance = 1; distance <= maxDistance; ++distance)
-            for (size_t i = distance; i + 1 < sample.size(); ++i)
-                hits[distance] += hit(sample, i, distance);
+    for (const auto& pairs : samples)
+        for (size_t distance = 1; distance <= maxDistance; ++distance) {
+            uint64_t count = 0;
+            for (size_t i = distance; i < pairs.size(); ++i)
+                count += pairs[i] == pairs[i - distance];
+            hits[distance] += count;
+        }
 
-    constexpr size_t Candidates = 96;
+    constexpr size_t Candidates = 64;
     std::vector<size_t> candidates(maxDistance);
     std::iota(candidates.begin(), candidates.end(), 1);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](size_t a, size_t b) { return hits[a] > hits[b]; });
     if (candidates.size() > Candidates) candidates.resize(Candidates);
 
-    std::vector<std::vector<bool>> covered;
-    for (auto sample : samples) covered.emplace_back(sample.size(), false);
+    // Each next distance is the one that adds the most hits the distances
+    // already chosen do not give.
+    std::vector<std::vector<uint8_t>> covered;
+    for (const auto& pairs : samples) covered.emplace_back(pairs.size(), 0);
     std::vector<uint32_t> chosen;
     while (chosen.size() < DistanceCount && !candidates.empty()) {
         uint64_t bestGain = 0;
@@ -218,16 +223,16 @@ std::array<uint32_t, DistanceCount> chooseDistances(std::span<const uint8_t> tab
         for (size_t c = 0; c < candidates.size(); ++c) {
             uint64_t gain = 0;
             for (size_t s = 0; s < samples.size(); ++s)
-                for (size_t i = candidates[c]; i + 1 < samples[s].size(); ++i)
-                    gain += !covered[s][i] && hit(samples[s], i, candidates[c]);
+                for (size_t i = candidates[c]; i < samples[s].size(); ++i)
+                    gain += !covered[s][i] & (samples[s][i] == samples[s][i - candidates[c]]);
             if (gain > bestGain) bestGain = gain, best = c;
         }
         if (bestGain == 0) break;
-        size_t distance = candidates[best];
+        const size_t distance = candidates[best];
         chosen.push_back(static_cast<uint32_t>(distance));
         for (size_t s = 0; s < samples.size(); ++s)
-            for (size_t i = distance; i + 1 < samples[s].size(); ++i)
-                if (hit(samples[s], i, distance)) covered[s][i] = true;
+            for (size_t i = distance; i < samples[s].size(); ++i)
+                covered[s][i] |= samples[s][i] == samples[s][i - distance];
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
     }
     // Fill the rest with the shortest distances not yet taken (repeating

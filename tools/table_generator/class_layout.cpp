@@ -18,24 +18,26 @@ struct KingFrames {
     int pawnlessTransform[64], pawnTransform[64];
 };
 
-const KingFrames& kingFrames() {
-    static const KingFrames frames = [] {
-        KingFrames k{};
-        int pawnless = 0, pawn = 0;
-        for (int square = 0; square < 64; ++square) {
-            int file = fileOf(square), rank = rankOf(square);
-            k.pawnlessIndex[square] = k.pawnIndex[square] = -1;
-            if (file < 4 && rank < 4 && rank <= file)
-                k.pawnlessSquare[k.pawnlessIndex[square] = pawnless++] = square;
-            if (file < 4) k.pawnSquare[k.pawnIndex[square] = pawn++] = square;
-            int t = (file >= 4 ? 1 : 0) | (rank >= 4 ? 2 : 0);
-            int f = (t & 1) ? 7 - file : file, r = (t & 2) ? 7 - rank : rank;
-            k.pawnlessTransform[square] = t | (r > f ? 4 : 0);
-            k.pawnTransform[square] = file >= 4 ? 1 : 0;
-        }
-        return k;
-    }();
-    return frames;
+constexpr KingFrames buildKingFrames() {
+    KingFrames k{};
+    int pawnless = 0, pawn = 0;
+    for (int square = 0; square < 64; ++square) {
+        int file = fileOf(square), rank = rankOf(square);
+        k.pawnlessIndex[square] = k.pawnIndex[square] = -1;
+        if (file < 4 && rank < 4 && rank <= file)
+            k.pawnlessSquare[k.pawnlessIndex[square] = pawnless++] = square;
+        if (file < 4) k.pawnSquare[k.pawnIndex[square] = pawn++] = square;
+        int t = (file >= 4 ? 1 : 0) | (rank >= 4 ? 2 : 0);
+        int f = (t & 1) ? 7 - file : file, r = (t & 2) ? 7 - rank : rank;
+        k.pawnlessTransform[square] = t | (r > f ? 4 : 0);
+        k.pawnTransform[square] = file >= 4 ? 1 : 0;
+    }
+    return k;
+}
+
+constexpr KingFrames kingFrameTables = buildKingFrames();
+constexpr const KingFrames& kingFrames() {
+    return kingFrameTables;
 }
 
 }  // namespace

@@ -50,9 +50,6 @@ Geometry build() {
 
 }  // namespace
 
-const Geometry& geometry() {
-    static const Geometry g = build();
-    return g;
-}
+const Geometry geometryTables = build();
 
 }  // namespace tbgen

@@ -38,7 +38,11 @@ struct Geometry {
     uint8_t transform[8][64];
 };
 
-const Geometry& geometry();
+// Built before main starts; nothing reads it earlier.
+extern const Geometry geometryTables;
+inline const Geometry& geometry() {
+    return geometryTables;
+}
 
 // Whether a man of the kind and colour on from attacks target, with the
 // occupied squares blocking lines.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -10,17 +11,6 @@
 #include "tablebase/tb_classes.h"
 
 namespace tbgen {
-
-bool validPlacement(const ClassLayout& layout, const Placement& placement) {
-    SquareSet seen = 0;
-    for (int man = 0; man < layout.men; ++man) {
-        const int square = placement.square[man];
-        if (seen & bit(square)) return false;
-        seen |= bit(square);
-        if (layout.kind[man] == Pawn && (rankOf(square) == 0 || rankOf(square) == 7)) return false;
-    }
-    return !(geometry().kingAttacks[placement.square[0]] & bit(placement.square[1]));
-}
 
 namespace {
 
@@ -45,9 +35,20 @@ class StateSet {
     int size_ = 0;
 };
 
-// A state of either side to move, as the level lists keep it.
-constexpr uint64_t entry(int side, uint64_t state) {
-    return state << 1 | static_cast<uint64_t>(side);
+// A position as the level lists keep it: a state number with its side to
+// move, or one of the extra positions right after a two-step pawn move that
+// an en-passant capture can answer (the state number then counts those).
+constexpr uint64_t entry(int side, uint64_t state, bool enPassant = false) {
+    return state << 2 | (enPassant ? 2u : 0u) | static_cast<uint64_t>(side);
+}
+constexpr int sideOf(uint64_t e) {
+    return static_cast<int>(e & 1);
+}
+constexpr bool isEnPassant(uint64_t e) {
+    return e & 2;
+}
+constexpr uint64_t numberOf(uint64_t e) {
+    return e >> 2;
 }
 
 class ClassAnalysis {
@@ -60,14 +61,32 @@ class ClassAnalysis {
             floor_[side].assign(layout.statesPerSide, 0);
             exits_[side].assign(layout.statesPerSide, 0);
         }
+        int pawns[2] = {};
+        for (int man = 0; man < layout.men; ++man)
+            pawns[layout.colour[man]] += layout.kind[man] == Pawn;
+        enPassantPossible_ = pawns[White] && pawns[Black];
     }
 
     void run() {
         for (int side = 0; side < 2; ++side)
-            for (uint64_t state = 0; state < layout_.statesPerSide; ++state) classify(side, state);
+            for (uint64_t state = 0; state < layout_.statesPerSide; ++state) {
+                Placement placement;
+                placementOf(layout_, state, placement);
+                if (stateOf(layout_, placement) != state || !validPlacement(layout_, placement) ||
+                    kingAttacked(layout_, placement, 1 - side))
+                    continue;
+                classify(entry(side, state), placement, NoSquare);
+            }
+        // The positions with an en-passant right found on the way (the list
+        // grows while it is read).
+        for (size_t n = 0; n < enPassant_.size(); ++n) {
+            Placement placement;
+            placementOf(layout_, enPassant_[n].state, placement);
+            classify(entry(enPassant_[n].side, n, true), placement, enPassant_[n].square);
+        }
         for (int level = 0; level < Levels; ++level) {
             for (uint64_t e : exitWins_[level])
-                if (value_[e & 1][e >> 1] == Undecided) decide(e, winIn(level), wins_);
+                if (value(e) == Undecided) decide(e, winIn(level), wins_);
             for (uint64_t e : wins_[level]) propagateWin(e, level);
             for (uint64_t e : losses_[level]) propagateLoss(e, level);
             for (auto* lists : {exitWins_, wins_, losses_})
@@ -80,68 +99,139 @@ class ClassAnalysis {
     std::vector<int8_t> takeValues(int side) { return std::move(value_[side]); }
 
   private:
-    // Marks a state with a value and lists it at the value's distance.
-    void decide(uint64_t e, int8_t value, std::vector<uint64_t>* lists) {
-        const int level = isWin(value) ? winMoves(value) : lossMoves(value);
-        if (level > MaxDistance + (isWin(value) ? 1 : 0))
+    static constexpr int NoSquare = -1;
+
+    // A position right after a two-step pawn move, with the right to take
+    // that pawn en passant on `square`.
+    struct EnPassantPosition {
+        int side;
+        uint64_t state;
+        int square;
+        int8_t value = Undecided;
+        uint8_t open = 0, floor = 0, exits = 0;
+    };
+
+    int8_t& value(uint64_t e) {
+        return isEnPassant(e) ? enPassant_[numberOf(e)].value : value_[sideOf(e)][numberOf(e)];
+    }
+    uint8_t& open(uint64_t e) {
+        return isEnPassant(e) ? enPassant_[numberOf(e)].open : open_[sideOf(e)][numberOf(e)];
+    }
+    uint8_t& floor(uint64_t e) {
+        return isEnPassant(e) ? enPassant_[numberOf(e)].floor : floor_[sideOf(e)][numberOf(e)];
+    }
+    uint8_t& exits(uint64_t e) {
+        return isEnPassant(e) ? enPassant_[numberOf(e)].exits : exits_[sideOf(e)][numberOf(e)];
+    }
+
+    // Marks a position with a value and lists it at the value's distance.
+    void decide(uint64_t e, int8_t decided, std::vector<uint64_t>* lists) {
+        const int level = isWin(decided) ? winMoves(decided) : lossMoves(decided);
+        if (level > MaxDistance + (isWin(decided) ? 1 : 0))
             throw std::runtime_error(layout_.signature +
                                      ": a distance to mate beyond the value scale");
-        value_[e & 1][e >> 1] = value;
+        value(e) = decided;
         lists[level].push_back(e);
     }
 
-    // First look at a state: legality, mates and stalemates, the values of
-    // the moves that leave the class, the number of positions inside it that
-    // its moves reach.
-    void classify(int side, uint64_t state) {
-        Placement placement;
-        placementOf(layout_, state, placement);
-        if (stateOf(layout_, placement) != state || !validPlacement(layout_, placement) ||
-            kingAttacked(layout_, placement, 1 - side))
-            return;
-        value_[side][state] = Undecided;
+    // The captures en passant the side to move has when it may take on the
+    // square: visit(pawn, captured) for each one that leaves its king safe.
+    template <typename Visit>
+    void forEachEnPassant(const Placement& placement, int side, int square, Visit&& visit) const {
+        const int victimSquare = square + (side == White ? -8 : 8);
+        int victim = NoMan;
+        for (int man = 0; man < layout_.men; ++man)
+            if (placement.square[man] == victimSquare) victim = man;
+        for (int man = 0; man < layout_.men; ++man) {
+            if (layout_.colour[man] != side || layout_.kind[man] != Pawn ||
+                !(geometry().pawnAttacks[side][placement.square[man]] & bit(square)))
+                continue;
+            Placement after = placement;
+            after.square[man] = square;
+            if (!kingAttacked(layout_, after, side, victim)) visit(man, victim, after);
+        }
+    }
+
+    bool canTakeEnPassant(const Placement& placement, int side, int square) const {
+        bool can = false;
+        forEachEnPassant(placement, side, square, [&](int, int, const Placement&) { can = true; });
+        return can;
+    }
+
+    // The entry of the position a move leads to: with an en-passant right
+    // when the move is a two-step pawn move the other side can answer so.
+    uint64_t successorEntry(const Placement& after, int side, int man, int from) {
+        const int to = after.square[man];
+        const uint64_t state = stateOf(layout_, after);
+        if (!enPassantPossible_ || layout_.kind[man] != Pawn || std::abs(to - from) != 16 ||
+            !canTakeEnPassant(after, 1 - side, (from + to) / 2))
+            return entry(1 - side, state);
+        // The square in the frame of the state number (files mirrored when
+        // the White king stands on files e to h).
+        const int square = fileOf(after.square[0]) >= 4 ? ((from + to) / 2) ^ 7 : (from + to) / 2;
+        const uint64_t key = state << 7 | static_cast<uint64_t>(1 - side) << 6 | square;
+        auto found = enPassantIndex_.find(key);
+        if (found == enPassantIndex_.end()) {
+            found = enPassantIndex_.emplace(key, enPassant_.size()).first;
+            enPassant_.push_back({1 - side, state, square});
+        }
+        return entry(1 - side, found->second, true);
+    }
+
+    // First look at a position: mates and stalemates, the values of the moves
+    // that leave the class, the number of positions inside it that its moves
+    // reach.
+    void classify(uint64_t e, const Placement& placement, int enPassantSquare) {
+        const int side = sideOf(e);
+        value(e) = Undecided;
         StateSet successors;
         bool anyMove = false, drawingExit = false;
         int winningExit = 0, longestLosingExit = 0;
+        auto leave = [&](const Men& men) {
+            const int8_t exitValue = solver_.valueOf(men, 1 - side);
+            if (isLoss(exitValue)) {
+                int moves = lossMoves(exitValue) + 1;
+                winningExit = winningExit ? std::min(winningExit, moves) : moves;
+            } else if (isWin(exitValue)) {
+                longestLosingExit = std::max(longestLosingExit, winMoves(exitValue));
+            } else if (exitValue == DrawValue) {
+                drawingExit = true;
+            } else {
+                throw std::logic_error(layout_.signature + ": a move leads to an illegal position");
+            }
+        };
         forEachMove(layout_, placement, side, [&](int man, int to, int promotion, int captured) {
             Placement after = placement;
             after.square[man] = to;
             if (kingAttacked(layout_, after, side, captured)) return;
             anyMove = true;
             if (promotion == NoMan && captured == NoMan)
-                return successors.add(stateOf(layout_, after));
-            const int8_t value =
-                solver_.valueOf(menAfter(after, man, promotion, captured), 1 - side);
-            if (isLoss(value)) {
-                int moves = lossMoves(value) + 1;
-                winningExit = winningExit ? std::min(winningExit, moves) : moves;
-            } else if (isWin(value)) {
-                longestLosingExit = std::max(longestLosingExit, winMoves(value));
-            } else if (value == DrawValue) {
-                drawingExit = true;
-            } else {
-                throw std::logic_error(layout_.signature + ": a move leads to an illegal position");
-            }
+                return successors.add(successorEntry(after, side, man, placement.square[man]));
+            leave(menAfter(after, man, promotion, captured));
         });
-        const uint64_t e = entry(side, state);
+        if (enPassantSquare != NoSquare)
+            forEachEnPassant(placement, side, enPassantSquare,
+                             [&](int man, int captured, const Placement& after) {
+                                 anyMove = true;
+                                 leave(menAfter(after, man, NoMan, captured));
+                             });
         if (!anyMove) {
             if (kingAttacked(layout_, placement, side))
                 decide(e, lossAfter(0), losses_);
             else
-                value_[side][state] = DrawValue;
+                value(e) = DrawValue;
             return;
         }
-        open_[side][state] = static_cast<uint8_t>(successors.size());
-        floor_[side][state] = static_cast<uint8_t>(longestLosingExit);
-        exits_[side][state] =
-            (winningExit ? HasWinningExit : 0) | (drawingExit ? HasDrawingExit : 0);
+        open(e) = static_cast<uint8_t>(successors.size());
+        floor(e) = static_cast<uint8_t>(longestLosingExit);
+        exits(e) = (winningExit ? HasWinningExit : 0) | (drawingExit ? HasDrawingExit : 0);
         if (winningExit > MaxDistance + 1)
             throw std::runtime_error(layout_.signature +
                                      ": a distance to mate beyond the value scale");
         if (winningExit) exitWins_[winningExit].push_back(e);
         if (successors.size() == 0 && !winningExit) {
             if (drawingExit)
-                value_[side][state] = DrawValue;
+                value(e) = DrawValue;
             else
                 decide(e, lossAfter(longestLosingExit), losses_);
         }
@@ -160,50 +250,81 @@ class ClassAnalysis {
         return men;
     }
 
-    // The states of the other side to move from which a move leads here.
-    StateSet predecessors(uint64_t e) const {
-        const int side = static_cast<int>(e & 1), mover = 1 - side;
+    // The positions of the other side to move from which a move leads here.
+    StateSet predecessors(uint64_t e) {
+        const int side = sideOf(e), mover = 1 - side;
         Placement placement;
-        placementOf(layout_, e >> 1, placement);
-        StateSet states;
+        placementOf(layout_, isEnPassant(e) ? enPassant_[numberOf(e)].state : numberOf(e),
+                    placement);
+        StateSet entries;
+        auto add = [&](const Placement& before) {
+            const uint64_t state = stateOf(layout_, before);
+            entries.add(entry(mover, state));
+            if (!enPassantPossible_) return;
+            // The same position with an en-passant right has the same moves.
+            for (int man = 0; man < layout_.men; ++man) {
+                if (layout_.colour[man] != side || layout_.kind[man] != Pawn) continue;
+                const int passed = before.square[man] + (side == White ? -8 : 8);
+                const int square = fileOf(before.square[0]) >= 4 ? passed ^ 7 : passed;
+                auto found =
+                    enPassantIndex_.find(state << 7 | static_cast<uint64_t>(mover) << 6 | square);
+                if (found != enPassantIndex_.end()) entries.add(entry(mover, found->second, true));
+            }
+        };
+        if (isEnPassant(e)) {
+            // Only the two-step move of the pawn that may be taken led here.
+            const int square = enPassant_[numberOf(e)].square;
+            for (int man = 0; man < layout_.men; ++man)
+                if (placement.square[man] == square + (mover == White ? 8 : -8)) {
+                    Placement before = placement;
+                    before.square[man] = square + (mover == White ? -8 : 8);
+                    if (!kingAttacked(layout_, before, side)) add(before);
+                }
+            return entries;
+        }
         forEachUnmove(layout_, placement, mover, [&](int man, int from) {
             Placement before = placement;
             before.square[man] = from;
-            if (!kingAttacked(layout_, before, side)) states.add(stateOf(layout_, before));
+            if (kingAttacked(layout_, before, side)) return;
+            // A two-step move the side to move can answer en passant leads
+            // to the position with that right, not to this one.
+            const int to = placement.square[man];
+            if (enPassantPossible_ && layout_.kind[man] == Pawn && std::abs(to - from) == 16 &&
+                canTakeEnPassant(placement, side, (from + to) / 2))
+                return;
+            add(before);
         });
-        return states;
+        return entries;
     }
 
-    // A state won in `level` moves: every predecessor loses one escape; one
-    // left without escapes loses, after the longest of its losing moves.
+    // A position won in `level` moves: every predecessor loses one escape;
+    // one left without escapes loses, after the longest of its losing moves.
     void propagateWin(uint64_t e, int level) {
-        const int mover = 1 - static_cast<int>(e & 1);
-        for (uint64_t state : predecessors(e)) {
-            if (value_[mover][state] != Undecided || --open_[mover][state] != 0) continue;
-            const uint8_t exits = exits_[mover][state];
-            if (exits & HasWinningExit) continue;
-            if (exits & HasDrawingExit)
-                value_[mover][state] = DrawValue;
+        for (uint64_t before : predecessors(e)) {
+            if (value(before) != Undecided || --open(before) != 0) continue;
+            if (exits(before) & HasWinningExit) continue;
+            if (exits(before) & HasDrawingExit)
+                value(before) = DrawValue;
             else
-                decide(entry(mover, state), lossAfter(std::max<int>(level, floor_[mover][state])),
-                       losses_);
+                decide(before, lossAfter(std::max<int>(level, floor(before))), losses_);
         }
     }
 
-    // A state lost after `level` moves: every undecided predecessor wins.
+    // A position lost after `level` moves: every undecided predecessor wins.
     void propagateLoss(uint64_t e, int level) {
-        const int mover = 1 - static_cast<int>(e & 1);
-        for (uint64_t state : predecessors(e))
-            if (value_[mover][state] == Undecided)
-                decide(entry(mover, state), winIn(level + 1), wins_);
+        for (uint64_t before : predecessors(e))
+            if (value(before) == Undecided) decide(before, winIn(level + 1), wins_);
     }
 
     const ClassLayout& layout_;
     TableSolver& solver_;
+    bool enPassantPossible_ = false;
     std::vector<int8_t> value_[2];
     std::vector<uint8_t> open_[2];   // successors inside the class not yet won by the other side
     std::vector<uint8_t> floor_[2];  // the longest loss a move out of the class gives
     std::vector<uint8_t> exits_[2];  // HasWinningExit, HasDrawingExit
+    std::vector<EnPassantPosition> enPassant_;
+    std::unordered_map<uint64_t, uint64_t> enPassantIndex_;  // state, side, square -> number
     std::vector<uint64_t> exitWins_[Levels], wins_[Levels], losses_[Levels];
 };
 

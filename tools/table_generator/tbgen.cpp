@@ -5,7 +5,9 @@
 // "kbnk", ...). Each class gets DIRECTORY/CLASS.nbw (the strong side to move)
 // and, unless one file serves both sides, DIRECTORY/CLASS.nbb; --compress
 // writes the compressed form (CLASS.nbw.emd) instead, --both writes both.
+// The directory is created when missing. Classes of up to five men.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -61,10 +63,19 @@ int main(int argc, char** argv) {
             std::cerr << "tbgen: " << words[i] << " is not a class of the engine's list\n";
             return 2;
         }
+        if (tbClassMen(id) > 5) {
+            std::cerr << "tbgen: " << words[i] << ": six-man classes are beyond this generator\n";
+            return 2;
+        }
         ids.push_back(id);
     }
 
-    tbgen::TableSolver solver([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    std::error_code ignored;  // a directory that cannot be made fails at the first write
+    std::filesystem::create_directories(directory, ignored);
+    tbgen::TableSolver solver([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     try {
         for (int id : ids) {
             const tbgen::SolvedClass& solved = solver.solve(id);

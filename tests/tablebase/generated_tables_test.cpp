@@ -59,7 +59,16 @@ GeneratedTables& tables() {
     return generated;
 }
 
+// Generating and compressing tables is many times slower in the sanitizer
+// build; the decoder's own tests cover it there.
+#ifdef SANITIZED_BUILD
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 TEST(GeneratedTables, PlainAndCompressedFormsReadAlike) {
+    if (Sanitized) GTEST_SKIP() << "generated tables are tested in the Release build";
     GeneratedTables& generated = tables();
     std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> plainValues;
     for (const TableDirectory* directory : {&generated.plain, &generated.compressed}) {
@@ -141,9 +150,7 @@ int playOut(ChildProcess& engine, const std::string& fen, std::string& firstRepo
 }
 
 TEST(GeneratedTables, EngineMatesInTheTablesNumberOfMoves) {
-#ifdef SANITIZED_BUILD
-    GTEST_SKIP() << "games over the protocol run in the Release build";
-#endif
+    if (Sanitized) GTEST_SKIP() << "generated tables are tested in the Release build";
     GeneratedTables& generated = tables();
     TableDirectory workdir;
     ChildProcess engine({TARNWICK_PATH}, workdir.path());

@@ -13,6 +13,12 @@
 
 namespace {
 
+#ifdef SANITIZED_BUILD
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 int32_t squareOf(const char* name) {
     return (name[1] - '1') * 8 + (name[0] - 'a');
 }
@@ -227,12 +233,18 @@ TEST_F(IndexFamily, SymmetriesFoldAndDistinctPositionsStayDistinct) {
         signatureCounts(tbClasses[id].signature, counts);
         const int32_t men = tbClassMen(id);
         const bool pawns = counts[0][TbPawn] + counts[1][TbPawn] > 0;
-        const bool exhaustive = men == 3;
-        if (!exhaustive && id % 7 != 0 && id != classId("kpkp") && id != classId("kbnk")) continue;
+        // The sanitizer build, many times slower, walks two three-man classes
+        // in full and samples fewer of the larger ones.
+        const bool exhaustive =
+            men == 3 && (!Sanitized || id == classId("kpk") || id == classId("knk"));
+        if (men == 3 && !exhaustive) continue;
+        if (!exhaustive && id % (Sanitized ? 29 : 7) != 0 && id != classId("kpkp") &&
+            id != classId("kbnk"))
+            continue;
         SCOPED_TRACE(tbClasses[id].signature);
         uint64_t total = 1;
         for (int32_t m = 0; m < men; ++m) total *= 64;
-        const uint64_t samples = exhaustive ? total : 20000;
+        const uint64_t samples = exhaustive ? total : Sanitized ? 3000 : 20000;
         for (int32_t side = 0; side < 2; ++side) {
             std::vector<uint64_t> owner(exhaustive ? tbIndexRange(id, side) : 0, ~uint64_t{0});
             for (uint64_t n = 0; n < samples; ++n) {

@@ -1,24 +1,34 @@
-#!/bin/sh
-# Search and move-handling speed of the engine, measured with its own
-# "speedtest" mode on the game file the project ships.
+#!/usr/bin/env bash
+# Search speed, measured side by side in one run: this engine and the engine
+# before the speed work (see bench/baseline.sh), alternating, best of ROUNDS.
 #
-#   bench/search.sh [DEPTH]     (default depth 10)
+#   bench/search.sh [DEPTH] [ROUNDS] [SD]   (defaults 10, 3 and 13)
 #
-# Builds a Release engine in build/bench-search, then prints:
-#   - the search test along the stored game: total time, total nodes and
-#     nodes per second;
-#   - make/unmake and move-generation rates over the same game.
-# The figures are measurements, not pass/fail results.
-set -eu
-
+# Prints nodes per second of
+#   - the speed test ("speedtest" mode) at DEPTH along the shipped game;
+#   - five middlegame positions searched over xboard with "sd SD", all five
+#     together (nodes from "Found move", time from the engine's own clock
+#     line);
+# and, once, the make/unmake and generation rates of the speed test mode.
+# Both engines must search the same tree: differing node counts are
+# reported. The figures are measurements, not pass/fail results.
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/bench-search"
+. "$root/bench/baseline.sh"
 games="$root/tests/data/speedtest_games.pgn"
 depth=${1:-10}
+rounds=${2:-3}
+sd=${3:-13}
+build_engines
+machine_line
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target tarnwick -j"$(nproc)" >/dev/null
-engine="$build/engine/tarnwick"
+middlegames=(
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+    "r2q1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R b - - 0 10"
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"
+    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7"
+    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 0 13"
+)
 
 # The engine reads its settings file from the current directory: run it in
 # an empty one so that local settings cannot change the figures.
@@ -26,19 +36,69 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 
-echo "Search test: depth $depth along the first game of $(basename "$games")"
-"$engine" speedtest "$games" "$depth" </dev/null >search.out
-time_ms=$(sed -n 's/^Total Time: //p' search.out)
-nodes=$(sed -n 's/^Total Nodes: //p' search.out)
-echo "  total time : $time_ms ms"
-echo "  total nodes: $nodes"
-if [ "$time_ms" -gt 0 ]; then
-    echo "  nodes/s    : $((nodes * 1000 / time_ms))"
-else
-    echo "  nodes/s    : (too fast to measure at this depth)"
-fi
+# "nodes milliseconds" of the speed test.
+speed_test() {
+    "$1" speedtest "$games" "$depth" </dev/null >search.out
+    echo "$(sed -n 's/^Total Nodes: //p' search.out) $(sed -n 's/^Total Time: //p' search.out)"
+}
 
-echo "Make/unmake and move generation along the same game"
+# "nodes milliseconds" of the middlegame searches, summed. Nothing is sent
+# while a search runs (the engine would execute it at once).
+middlegame() {
+    local nodes=0 ms=0 line fen
+    coproc ENGINE { exec "$1" 2>/dev/null; }
+    local from=${ENGINE[0]} to=${ENGINE[1]}
+    printf 'xboard\nprotover 2\n' >&"$to"
+    for fen in "${middlegames[@]}"; do
+        printf 'new\nforce\nsetboard %s\nsd %s\ngo\n' "$fen" "$sd" >&"$to"
+        while IFS= read -r -t 600 line <&"$from"; do
+            case $line in
+            "Found move:"*) nodes=$((nodes + ${line##*searches: })) ;;
+            "Time      :"*) line=${line##*Thousands): } && ms=$((ms + ${line%% *})) ;;
+            "move "*) break ;;
+            esac
+        done
+    done
+    printf 'quit\n' >&"$to"
+    wait "$ENGINE_PID" 2>/dev/null || true
+    echo "$nodes $ms"
+}
+
+# Raises the variable named $1 to $2 when $2 is higher.
+keep_best() { if [ "$2" -gt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi; }
+rate() { [ "$2" -gt 0 ] && echo $(($1 * 1000 / $2)) || echo 0; }
+best_new_st=0 best_old_st=0 best_new_mg=0 best_old_mg=0
+nodes_st="" nodes_mg=""
+for ((i = 0; i < rounds; i++)); do
+    for who in new old; do
+        [ $who = old ] && [ -z "$baseline_engine" ] && continue
+        program=$engine
+        [ $who = old ] && program=$baseline_engine
+        read -r n ms < <(speed_test "$program")
+        [ -n "$nodes_st" ] && [ "$n" != "$nodes_st" ] && echo "(speed test: $who searched $n nodes, not $nodes_st)"
+        nodes_st=$n
+        r=$(rate "$n" "$ms")
+        keep_best "best_${who}_st" "$r"
+        read -r n ms < <(middlegame "$program")
+        [ -n "$nodes_mg" ] && [ "$n" != "$nodes_mg" ] && echo "(middlegames: $who searched $n nodes, not $nodes_mg)"
+        nodes_mg=$n
+        r=$(rate "$n" "$ms")
+        keep_best "best_${who}_mg" "$r"
+    done
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+show() {
+    echo "$1"
+    echo "  this engine          : $2 nodes/s"
+    [ -n "$baseline_engine" ] && echo "  before the speed work: $3 nodes/s  (this engine: $(ratio "$2" "$3") x)"
+    return 0
+}
+echo "Best of $rounds rounds:"
+show "Speed test at depth $depth along $(basename "$games") ($nodes_st nodes):" $best_new_st $best_old_st
+show "Five middlegame positions at sd $sd ($nodes_mg nodes):" $best_new_mg $best_old_mg
+
+echo "Make/unmake and move generation along the same game (this engine)"
 "$engine" speedtest "$games" </dev/null >moves.out
 sed -n 's/^\([0-9]* make\/unmake\) at \([0-9]*\) make\/unmake per second\. $/  make\/unmake per second : \2  (\1)/p' moves.out
 sed -n 's/^\([0-9]* MoveGen\) at \(-\{0,1\}[0-9]*\) MoveGen per second\. $/  move generations per second: \2  (\1)/p' moves.out

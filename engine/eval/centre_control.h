@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "eval/attack_sums.h"
 #include "position/position.h"
 #include "position/types.h"
 
@@ -14,14 +15,11 @@
 // one straight piece of code.
 inline int32_t centreControl(const Position& position, Colour colour) {
     const int16_t* attacks = position.attackCount[colour];
-    int32_t sum = 0;
     // Files c to f, ranks 3 to 6.
-    for (int32_t file = 2; file <= 5; ++file) {
-        const int16_t* column = attacks + file * 8;
-        sum += column[2] + column[3] + column[4] + column[5];
-    }
+    const uint64_t lanes =
+        fourCounts(attacks + squareOf(2, 2)) + fourCounts(attacks + squareOf(3, 2)) +
+        fourCounts(attacks + squareOf(4, 2)) + fourCounts(attacks + squareOf(5, 2));
     // d4, d5, e4, e5 once more.
-    sum += attacks[squareOf(3, 3)] + attacks[squareOf(3, 4)] + attacks[squareOf(4, 3)] +
-           attacks[squareOf(4, 4)];
-    return sum;
+    return foldLanes(lanes) + attacks[squareOf(3, 3)] + attacks[squareOf(3, 4)] +
+           attacks[squareOf(4, 3)] + attacks[squareOf(4, 4)];
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "eval/attack_sums.h"
 #include "position/position.h"
 #include "position/types.h"
 
@@ -75,12 +76,8 @@ constexpr int32_t KingSafetyMaterial = 1600;
 // Sum of the attack counts over three files from firstFile and four ranks
 // from firstRank.
 inline int32_t zoneAttacks(const int16_t* attacks, int32_t firstFile, int32_t firstRank) {
-    int32_t sum = 0;
-    for (int32_t file = firstFile; file < firstFile + 3; ++file) {
-        const int16_t* column = attacks + squareOf(file, firstRank);
-        sum += column[0] + column[1] + column[2] + column[3];
-    }
-    return sum;
+    const int16_t* first = attacks + squareOf(firstFile, firstRank);
+    return foldLanes(fourCounts(first) + fourCounts(first + 8) + fourCounts(first + 16));
 }
 
 inline int32_t missingKeyPawn(SquareSet pawns, const WingPawns& wing) {

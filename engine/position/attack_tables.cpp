@@ -117,6 +117,7 @@ SquareSet neighbourFiles(Square s, int32_t rankLow, int32_t rankHigh) {
 }  // namespace
 
 SquareSet bit[64];
+OccupancyBits occupancyBits[64];
 SquareSet kingAttack[64];
 SquareSet knightAttack[64];
 SquareSet orthogonalStep[64];
@@ -193,6 +194,8 @@ void buildPawnMasks() {
 void buildAttackTables() {
     for (Square s = 0; s < 64; ++s) {
         bit[s] = SquareSet{1} << s;
+        occupancyBits[s] = {SquareSet{1} << transposeSquare(s), SquareSet{1} << diagAIndex[s],
+                            SquareSet{1} << diagBIndex[s]};
         kingAttack[s] = stepSet(s, KingSteps, 8);
         knightAttack[s] = stepSet(s, KnightSteps, 8);
         orthogonalStep[s] = stepSet(s, OrthogonalSteps, 4);

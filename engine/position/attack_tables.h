@@ -16,6 +16,14 @@ extern const int32_t diagAStart[64];
 extern const int32_t diagBStart[64];
 
 extern SquareSet bit[64];
+// The bits of each square in the three rotated occupancy sets, side by side
+// so that placing or lifting a piece reads them from one place.
+struct OccupancyBits {
+    SquareSet rot90;  // bit transposeSquare(s)
+    SquareSet diagA;  // bit diagAIndex[s]
+    SquareSet diagB;  // bit diagBIndex[s]
+};
+extern OccupancyBits occupancyBits[64];
 extern SquareSet kingAttack[64];
 extern SquareSet knightAttack[64];
 extern SquareSet orthogonalStep[64];

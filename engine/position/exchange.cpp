@@ -24,9 +24,33 @@ inline SquareSet xrayAttackers(const Position& position, Square q, Square t) {
     return reach & beyond[t][q] & (position.byType[line] | position.byType[Queen]);
 }
 
+// The pieces of both colours that attack each target square of one capture
+// list, looked up once per square: several captures often share a target.
+struct TargetAttackers {
+    SquareSet known = 0;  // squares whose entry is filled
+    SquareSet attackers[64];
+
+    SquareSet of(const Position& position, Square to) {
+        if ((known & bit[to]) == 0) {
+            attackers[to] = attackersOf(position, to);
+            known |= bit[to];
+        }
+        return attackers[to];
+    }
+};
+
+int32_t exchangeValueWith(const Position& position, Move move, TargetAttackers& targets);
+
 }  // namespace
 
 int32_t exchangeValue(const Position& position, Move move) {
+    TargetAttackers targets;
+    return exchangeValueWith(position, move, targets);
+}
+
+namespace {
+
+int32_t exchangeValueWith(const Position& position, Move move, TargetAttackers& targets) {
     const Square from = moveFrom(move), to = moveTo(move);
     const PieceType kind = movingKind(move);
     const Colour us = position.sideToMove, them = 1 - us;
@@ -53,7 +77,7 @@ int32_t exchangeValue(const Position& position, Move move) {
     // none stands behind the capturer: nobody can recapture.
     if (position.attackCount[them][to] == 0 && (behindFrom & position.byColour[them]) == 0)
         return gain[0];
-    SquareSet attackers = (attackersOf(position, to) & ~bit[from]) | behindFrom;
+    SquareSet attackers = (targets.of(position, to) & ~bit[from]) | behindFrom;
     int32_t onSquare = pieceValue[kind] + value[us][kind][to];
 
     Colour side = us;
@@ -87,30 +111,30 @@ int32_t exchangeValue(const Position& position, Move move) {
     return gain[0];
 }
 
+}  // namespace
+
 int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold) {
     if (isEndOfList(list[0])) return 0;
     int32_t score[MoveListSlots];
+    TargetAttackers targets;
     int32_t count = 0;
     while (count < MoveListSlots && !isEndOfList(list[count])) {
-        score[count] = exchangeValue(position, list[count]);
+        score[count] = exchangeValueWith(position, list[count], targets);
         ++count;
     }
-    // Exchange sort: neighbours swap only when the later score is strictly
-    // higher, so equal scores keep their generation order.
-    for (int32_t pass = 0; pass < count - 1; ++pass) {
-        bool swapped = false;
-        for (int32_t i = 0; i < count - 1 - pass; ++i) {
-            if (score[i + 1] > score[i]) {
-                int32_t s = score[i];
-                score[i] = score[i + 1];
-                score[i + 1] = s;
-                Move m = list[i];
-                list[i] = list[i + 1];
-                list[i + 1] = m;
-                swapped = true;
-            }
+    // Stable insertion sort, highest score first: a move passes only the
+    // moves with a strictly lower score, so equal scores keep their
+    // generation order (the order an exchange sort of neighbours gives).
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t s = score[i];
+        const Move m = list[i];
+        int32_t j = i;
+        for (; j > 0 && score[j - 1] < s; --j) {
+            score[j] = score[j - 1];
+            list[j] = list[j - 1];
         }
-        if (!swapped) break;
+        score[j] = s;
+        list[j] = m;
     }
     position.bestCaptureGain[position.ply] = score[0] > 0 ? score[0] : 0;
     int32_t reaching = 0;

@@ -38,3 +38,21 @@ void buildHashKeys();
 // the white pieces, then the black ones, in ascending square order, XORed
 // with all four castling keys whatever the rights. No en-passant key.
 HashKey hashKeyFromScratch(const Position& position);
+
+// The key the position will have after the move, as far as it can be told
+// without making it: the moved, captured and promoted pieces and the
+// en-passant keys. Castling rights lost and the rook of a castling move are
+// left out, so for those moves the guess differs from the real key. The
+// search uses it only to start loading the child's table entry early.
+inline HashKey guessKeyAfter(const Position& position, Move move) {
+    const Colour stm = position.sideToMove;
+    const Square from = moveFrom(move), to = moveTo(move);
+    const PieceType kind = movingKind(move), promotion = movePromotion(move);
+    HashKey key = position.hashKey ^ pieceKey[stm][kind][from] ^
+                  pieceKey[stm][promotion != Empty ? promotion : kind][to] ^
+                  pieceKey[1 - stm][position.board[to]][to] ^ epKey[position.epSquare];
+    Square ep = NoSquare;
+    if (kind == Pawn && to - from == 2) ep = to - 1;
+    if (kind == Pawn && from - to == 2) ep = to + 1;
+    return key ^ epKey[ep];
+}

@@ -4,19 +4,13 @@
 #include "position/attack_tables.h"
 #include "position/exchange.h"
 #include "position/make_move.h"
+#include "position/pawn_steps.h"
+#include "position/piece_primitives.h"
 
 namespace {
 
-constexpr SquareSet Rank1 = 0x0101010101010101ull;
-constexpr SquareSet Rank2 = Rank1 << 1;
-constexpr SquareSet Rank7 = Rank1 << 6;
-constexpr SquareSet Rank8 = Rank1 << 7;
-
 inline SquareSet occupied(const Position& position) {
     return position.byColour[White] | position.byColour[Black];
-}
-inline SquareSet promotionRank(Colour side) {
-    return side == White ? Rank8 : Rank1;
 }
 
 // One move per target square, ascending.
@@ -55,8 +49,7 @@ inline Move* emitKnights(const Position& position, Move* out, SquareSet own, Squ
 }
 
 // Pawn moves shifted by a fixed square offset: each target square t comes
-// from t - offset. Pawns never stand on their last rank, so no shift wraps
-// into another file.
+// from t - offset.
 inline Move* emitPawnShift(Move* out, SquareSet targets, int32_t offset, PieceType promotion) {
     while (targets) {
         Square to = popLowestSquare(targets);
@@ -64,23 +57,6 @@ inline Move* emitPawnShift(Move* out, SquareSet targets, int32_t offset, PieceTy
     }
     return out;
 }
-inline SquareSet shiftSet(SquareSet set, int32_t offset) {
-    return offset >= 0 ? set << offset : set >> -offset;
-}
-
-// Square offsets of the side's pawn moves.
-struct PawnDirections {
-    int32_t step;            // one rank forward
-    int32_t captureTowardA;  // file - 1, one rank forward
-    int32_t captureTowardH;  // file + 1, one rank forward
-    SquareSet startRank;
-    SquareSet lastRank;  // the side's promotion rank
-};
-inline PawnDirections pawnDirections(Colour side) {
-    return side == White ? PawnDirections{1, -7, 9, Rank2, Rank8}
-                         : PawnDirections{-1, -9, 7, Rank7, Rank1};
-}
-
 inline Move* emitPawnCaptures(Move* out, SquareSet pawns, SquareSet targets,
                               const PawnDirections& d, PieceType promotion) {
     out = emitPawnShift(out, shiftSet(pawns, d.captureTowardA) & targets, d.captureTowardA,
@@ -107,41 +83,32 @@ inline int32_t closeList(MoveList list, Move* end) {
     return static_cast<int32_t>(end - list);
 }
 
+// raysThrough of the opponent at the square of an own piece, with the piece
+// lifted from its colour, kind and rotated sets and put back exactly.
+inline SquareSet raysThroughLifted(Position& position, Colour own, PieceType kind, Square s) {
+    position.byColour[own] &= ~bit[s];
+    position.byType[kind] &= ~bit[s];
+    clearOccupied(position, s);
+    const SquareSet rays = raysThrough(position, 1 - own, s);
+    position.byColour[own] |= bit[s];
+    position.byType[kind] |= bit[s];
+    setOccupied(position, s);
+    return rays;
+}
+
 // Squares the sliders of the opponent would reach past the own king if it
 // were not there (the king is lifted from the sets and put back).
 inline SquareSet raysBehindKing(Position& position) {
     const Colour stm = position.sideToMove;
     const Square king = position.kingSquare[stm];
-    position.byColour[stm] &= ~bit[king];
-    position.byType[King] &= ~bit[king];
-    position.occupiedRot90 &= ~bit[transposeSquare(king)];
-    position.occupiedDiagA &= ~bit[diagAIndex[king]];
-    position.occupiedDiagB &= ~bit[diagBIndex[king]];
-    SquareSet rays = raysThrough(position, 1 - stm, king);
-    position.byColour[stm] |= bit[king];
-    position.byType[King] |= bit[king];
-    position.occupiedRot90 |= bit[transposeSquare(king)];
-    position.occupiedDiagA |= bit[diagAIndex[king]];
-    position.occupiedDiagB |= bit[diagBIndex[king]];
-    return rays;
+    return raysThroughLifted(position, stm, King, king);
 }
 
 // True when the own piece on p may move: lifted from the sets, it would
 // open no slider line of the opponent onto the own king.
 inline bool passesPinTest(Position& position, Square p) {
     const Colour stm = position.sideToMove;
-    const PieceType kind = position.board[p];
-    position.byColour[stm] &= ~bit[p];
-    position.byType[kind] &= ~bit[p];
-    position.occupiedRot90 &= ~bit[transposeSquare(p)];
-    position.occupiedDiagA &= ~bit[diagAIndex[p]];
-    position.occupiedDiagB &= ~bit[diagBIndex[p]];
-    SquareSet rays = raysThrough(position, 1 - stm, p);
-    position.byColour[stm] |= bit[p];
-    position.byType[kind] |= bit[p];
-    position.occupiedRot90 |= bit[transposeSquare(p)];
-    position.occupiedDiagA |= bit[diagAIndex[p]];
-    position.occupiedDiagB |= bit[diagBIndex[p]];
+    const SquareSet rays = raysThroughLifted(position, stm, position.board[p], p);
     return (rays & bit[position.kingSquare[stm]]) == 0;
 }
 

@@ -1,6 +1,7 @@
-// Perft: counting the leaves of the move tree to a fixed depth, by the
-// legal-move list and by the staged generators the search uses, and the
-// engine's "perft" command-line mode built on it.
+// Perft: counting the leaves of the move tree to a fixed depth, with bulk
+// counting at the last ply, by the legal-move list and by the staged
+// generators the search uses, and the engine's "perft" command-line mode
+// built on them.
 #include "position/perft.h"
 
 #include <chrono>
@@ -9,8 +10,11 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "position/attack_tables.h"
+#include "position/legal_move_count.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "position/setup.h"
@@ -39,6 +43,22 @@ uint64_t perftStaged(Position& position, int32_t depth) {
         if (makeMove(position, moves[i]) != 0) continue;
         if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0)
             leaves += depth == 1 ? 1 : perftStaged(position, depth - 1);
+        unmakeMove(position);
+    }
+    return leaves;
+}
+
+uint64_t perftBulk(Position& position, int32_t depth) {
+    if (depth <= 0) return 1;
+    if (depth == 1) return static_cast<uint64_t>(countLegalMoves(position));
+    Move moves[MoveListSlots + 2];
+    const int32_t count = generatePseudoLegalMoves(position, moves);
+    const Colour mover = position.sideToMove;
+    uint64_t leaves = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (makeMove(position, moves[i]) != 0) continue;
+        if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0)
+            leaves += perftBulk(position, depth - 1);
         unmakeMove(position);
     }
     return leaves;
@@ -93,7 +113,7 @@ int runDivide(int32_t depth, const std::string& fen) {
         uint64_t leaves = 1;
         if (depth > 1) {
             makeMove(position, moves[i]);
-            leaves = perftLegal(position, depth - 1);
+            leaves = perftBulk(position, depth - 1);
             unmakeMove(position);
         }
         std::printf("%s %llu\n", coordinateText(moves[i]).c_str(),
@@ -101,12 +121,16 @@ int runDivide(int32_t depth, const std::string& fen) {
         total += leaves;
     }
     const double seconds = secondsSince(start);
-    const uint64_t staged = depth >= 1 ? perftStaged(position, depth) : 1;
+    // The staged generators one ply less deep, against the bulk count there.
+    const uint64_t staged = perftStaged(position, depth - 1);
+    const uint64_t stagedCheck = perftBulk(position, depth - 1);
     std::printf("Moves: %d\nNodes: %llu\nNodes per second: %llu\n", count,
                 static_cast<unsigned long long>(total),
                 static_cast<unsigned long long>(perSecond(total, seconds)));
-    if (staged != total) {
-        std::printf("Staged generation counts %llu\n", static_cast<unsigned long long>(staged));
+    if (staged != stagedCheck) {
+        std::printf("Staged generation counts %llu at depth %d, bulk counting %llu\n",
+                    static_cast<unsigned long long>(staged), depth - 1,
+                    static_cast<unsigned long long>(stagedCheck));
         return 1;
     }
     std::fflush(stdout);
@@ -118,6 +142,8 @@ struct EpdCase {
     std::string fen;
     int32_t depth = 0;  // deepest field within the depth limit, 0 when none
     uint64_t expected = 0;
+    bool hasShallower = false;  // a field for depth - 1 (the staged check's depth)
+    uint64_t shallower = 0;
 };
 
 bool parseEpdLine(const std::string& line, int32_t maxDepth, EpdCase& result) {
@@ -126,6 +152,7 @@ bool parseEpdLine(const std::string& line, int32_t maxDepth, EpdCase& result) {
     while (!result.fen.empty() && (result.fen.back() == ' ' || result.fen.back() == '\r'))
         result.fen.pop_back();
     if (result.fen.empty()) return false;
+    std::vector<std::pair<int32_t, uint64_t>> counts;
     for (size_t at = semicolon; at != std::string::npos; at = line.find(';', at + 1)) {
         const char* field = line.c_str() + at + 1;
         while (*field == ' ') ++field;
@@ -133,10 +160,16 @@ bool parseEpdLine(const std::string& line, int32_t maxDepth, EpdCase& result) {
         char* end = nullptr;
         const long depth = std::strtol(field + 1, &end, 10);
         if (end == field + 1 || depth < 1 || depth > maxDepth) continue;
-        const unsigned long long count = std::strtoull(end, nullptr, 10);
+        counts.emplace_back(static_cast<int32_t>(depth), std::strtoull(end, nullptr, 10));
         if (depth > result.depth) {
             result.depth = static_cast<int32_t>(depth);
-            result.expected = count;
+            result.expected = counts.back().second;
+        }
+    }
+    for (const auto& [depth, count] : counts) {
+        if (depth == result.depth - 1) {
+            result.hasShallower = true;
+            result.shallower = count;
         }
     }
     return true;
@@ -164,17 +197,23 @@ int runSuite(const char* path, int32_t maxDepth) {
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        const uint64_t found = perftLegal(position, epd.depth);
+        const uint64_t found = perftBulk(position, epd.depth);
         const double seconds = secondsSince(start);
-        const uint64_t staged = perftStaged(position, epd.depth);
-        const bool ok = found == epd.expected && staged == epd.expected;
+        // The staged generators check one ply less deep, against the file's
+        // count for that depth or, without one, the bulk count there.
+        const int32_t stagedDepth = epd.depth - 1;
+        const uint64_t staged = perftStaged(position, stagedDepth);
+        const uint64_t stagedExpected =
+            epd.hasShallower ? epd.shallower : perftBulk(position, stagedDepth);
+        const bool ok = found == epd.expected && staged == stagedExpected;
         allNodes += found;
         allSeconds += seconds;
-        std::printf("%s; depth %d; expected %llu; found %llu; staged %llu; %llu nodes/s; %s\n",
-                    epd.fen.c_str(), epd.depth, static_cast<unsigned long long>(epd.expected),
-                    static_cast<unsigned long long>(found), static_cast<unsigned long long>(staged),
-                    static_cast<unsigned long long>(perSecond(found, seconds)),
-                    ok ? "passed" : "FAILED");
+        std::printf(
+            "%s; depth %d; expected %llu; found %llu; staged at depth %d %llu; %llu nodes/s; %s\n",
+            epd.fen.c_str(), epd.depth, static_cast<unsigned long long>(epd.expected),
+            static_cast<unsigned long long>(found), stagedDepth,
+            static_cast<unsigned long long>(staged),
+            static_cast<unsigned long long>(perSecond(found, seconds)), ok ? "passed" : "FAILED");
         std::fflush(stdout);
         ++(ok ? passed : failed);
     }

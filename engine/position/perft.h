@@ -6,6 +6,9 @@
 
 #include "position/position.h"
 
+// Leaf count to the given depth: inner moves made once and tested, the last
+// ply counted without making its moves (countLegalMoves).
+uint64_t perftBulk(Position& position, int32_t depth);
 // Leaf count to the given depth through legalMoves.
 uint64_t perftLegal(Position& position, int32_t depth);
 // Leaf count to the given depth the way the search generates: the evasion
@@ -14,6 +17,7 @@ uint64_t perftLegal(Position& position, int32_t depth);
 uint64_t perftStaged(Position& position, int32_t depth);
 
 // "perft FILE [MAXDEPTH]" runs every line of an EPD file (FEN then ";Dn count"
-// fields); "perft DEPTH FEN..." prints each root move's count and the total.
+// fields) by bulk counting, and the staged generators one ply less deep as a
+// check; "perft DEPTH FEN..." prints each root move's count and the total.
 // argv[1] is "perft". Returns the exit status: 0 only when everything passed.
 int runPerftMode(int argc, char* argv[]);

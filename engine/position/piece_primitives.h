@@ -13,47 +13,90 @@
 #include "position/types.h"
 
 inline void setOccupied(Position& position, Square s) {
-    position.occupiedRot90 |= bit[transposeSquare(s)];
-    position.occupiedDiagA |= bit[diagAIndex[s]];
-    position.occupiedDiagB |= bit[diagBIndex[s]];
+    const OccupancyBits& bits = occupancyBits[s];
+    position.occupiedRot90 |= bits.rot90;
+    position.occupiedDiagA |= bits.diagA;
+    position.occupiedDiagB |= bits.diagB;
 }
 inline void clearOccupied(Position& position, Square s) {
-    position.occupiedRot90 &= ~bit[transposeSquare(s)];
-    position.occupiedDiagA &= ~bit[diagAIndex[s]];
-    position.occupiedDiagB &= ~bit[diagBIndex[s]];
+    const OccupancyBits& bits = occupancyBits[s];
+    position.occupiedRot90 &= ~bits.rot90;
+    position.occupiedDiagA &= ~bits.diagA;
+    position.occupiedDiagB &= ~bits.diagB;
+}
+
+// Counts a set of attacks of a colour up or down.
+inline void countAttacks(Position& position, Colour colour, SquareSet attacks, int16_t delta) {
+    int16_t* counts = position.attackCount[colour];
+    for (SquareSet rest = attacks; rest;) counts[popLowestSquare(rest)] += delta;
+}
+
+// What a rook and a bishop standing on a square would reach with the current
+// occupancy (the square's own bit plays no part). Every slider attack set and
+// every ray correction at that square is made of these two look-ups, so a
+// primitive takes them once and shares them.
+struct LineAttacks {
+    SquareSet straight;
+    SquareSet diagonal;
+};
+inline LineAttacks lineAttacksFrom(const Position& position, Square s) {
+    return {rookAttacks(position, s), bishopAttacks(position, s)};
+}
+
+inline constexpr bool isSlider(PieceType kind) {
+    return kind == Rook || kind == Bishop || kind == Queen;
+}
+
+// Attack set of a piece of the kind and colour on s, taken from the square's
+// line look-ups for a slider.
+inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
+                                   const LineAttacks& lines) {
+    switch (kind) {
+        case Pawn:
+            return pawnAttack[colour][s];
+        case Knight:
+            return knightAttack[s];
+        case King:
+            return kingAttack[s];
+        case Bishop:
+            return lines.diagonal;
+        case Rook:
+            return lines.straight;
+        case Queen:
+            return lines.straight | lines.diagonal;
+        default:
+            return 0;
+    }
 }
 
 // Counts the piece's attacks up; returns its attack set.
 inline SquareSet addAttacks(Position& position, Colour colour, PieceType kind, Square square) {
     SquareSet attacks = pieceAttacks(position, kind, colour, square);
-    int16_t* counts = position.attackCount[colour];
-    for (SquareSet rest = attacks; rest;) ++counts[popLowestSquare(rest)];
+    countAttacks(position, colour, attacks, 1);
     return attacks;
 }
 // Counts the piece's attacks down; returns its attack set.
 inline SquareSet removeAttacks(Position& position, Colour colour, PieceType kind, Square square) {
     SquareSet attacks = pieceAttacks(position, kind, colour, square);
-    int16_t* counts = position.attackCount[colour];
-    for (SquareSet rest = attacks; rest;) --counts[popLowestSquare(rest)];
+    countAttacks(position, colour, attacks, -1);
     return attacks;
 }
 
 // Sliders of both colours that reached an emptied square now see through it
 // (delta +1), or stop at a newly occupied one (delta -1). The square must be
-// empty in the occupancy sets. Gives raysThrough for each colour whose count
-// at the square is not 0: with the square empty, what a slider on q reaches
-// past it is what a slider on the square reaches along the same line away
-// from q, so the line look-ups from the square serve every slider and both
-// colours.
-inline void correctRaysThrough(Position& position, Square square, int16_t delta) {
+// empty in the occupancy sets and lines must be its line look-ups. Gives
+// raysThrough for each colour whose count at the square is not 0: with the
+// square empty, what a slider on q reaches past it is what a slider on the
+// square reaches along the same line away from q, so the line look-ups from
+// the square serve every slider and both colours.
+inline void correctRaysAlong(Position& position, Square square, int16_t delta,
+                             const LineAttacks& lines) {
     const bool white = position.attackCount[White][square] != 0;
     const bool black = position.attackCount[Black][square] != 0;
     if (!white && !black) return;
     const SquareSet queens = position.byType[Queen];
-    const SquareSet straightLines = rookAttacks(position, square);
-    const SquareSet diagonalLines = bishopAttacks(position, square);
-    const SquareSet straight = straightLines & (position.byType[Rook] | queens);
-    const SquareSet diagonal = diagonalLines & (position.byType[Bishop] | queens);
+    const SquareSet straight = lines.straight & (position.byType[Rook] | queens);
+    const SquareSet diagonal = lines.diagonal & (position.byType[Bishop] | queens);
     for (Colour c = White; c <= Black; ++c) {
         if (!(c == White ? white : black)) continue;
         // Each ray lies on a line through the square, so it meets the line
@@ -61,10 +104,28 @@ inline void correctRaysThrough(Position& position, Square square, int16_t delta)
         SquareSet rays = 0;
         for (SquareSet q = (straight | diagonal) & position.byColour[c]; q;)
             rays |= beyond[popLowestSquare(q)][square];
-        rays &= straightLines | diagonalLines;
-        int16_t* counts = position.attackCount[c];
-        while (rays) counts[popLowestSquare(rays)] += delta;
+        countAttacks(position, c, rays & (lines.straight | lines.diagonal), delta);
     }
+}
+// The same, taking the line look-ups only when some piece attacks the square.
+inline void correctRaysThrough(Position& position, Square square, int16_t delta) {
+    if (position.attackCount[White][square] == 0 && position.attackCount[Black][square] == 0)
+        return;
+    correctRaysAlong(position, square, delta, lineAttacksFrom(position, square));
+}
+
+// A piece leaving or entering a square in full mode: its attack set from
+// the square, and the ray corrections there, sharing the line look-ups when
+// the piece is a slider. The square must be empty in the occupancy sets.
+inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType kind, Square square,
+                                  int16_t rayDelta) {
+    if (isSlider(kind)) {
+        const LineAttacks lines = lineAttacksFrom(position, square);
+        correctRaysAlong(position, square, rayDelta, lines);
+        return attacksUsingLines(kind, colour, square, lines);
+    }
+    correctRaysThrough(position, square, rayDelta);
+    return attacksUsingLines(kind, colour, square, LineAttacks{0, 0});
 }
 
 // A piece's share of pstScore (white's sum minus black's).
@@ -86,8 +147,11 @@ inline void removePieceWith(Position& position, SquareSet& out, Colour colour, P
     position.byType[kind] &= ~bit[square];
     clearOccupied(position, square);
     if constexpr (fullFlag) {
-        out = removeAttacks(position, colour, kind, square);
-        correctRaysThrough(position, square, 1);
+        // The piece's own attacks are counted down before the rays are
+        // corrected: the corrections read the counts at the square, which
+        // the piece never attacks itself, so the order changes nothing.
+        out = attacksAndRaysAt(position, colour, kind, square, 1);
+        countAttacks(position, colour, out, -1);
     }
     if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][square];
 }
@@ -101,8 +165,8 @@ inline void addPieceWith(Position& position, SquareSet& out, Colour colour, Piec
     if constexpr (fullFlag) {
         int32_t phase = gamePhase(position);
         position.pstScore += pstTerm(phase, colour, kind, square);
-        out = addAttacks(position, colour, kind, square);
-        correctRaysThrough(position, square, -1);
+        out = attacksAndRaysAt(position, colour, kind, square, -1);
+        countAttacks(position, colour, out, 1);
     }
     position.byColour[colour] |= bit[square];
     position.byType[kind] |= bit[square];
@@ -112,13 +176,18 @@ inline void addPieceWith(Position& position, SquareSet& out, Colour colour, Piec
 
 // Moves a piece to an empty square. In full mode it records the piece's
 // attacks from its from-square and those it gained in fromAttacks[ply] and
-// gainedAttacks[ply].
-template <bool keyFlag, bool fullFlag>
-inline void movePieceWith(Position& position, Colour colour, PieceType kind, Square from,
-                          Square to) {
+// gainedAttacks[ply]. A fixedKind other than Empty is the moving kind known
+// at compile time (the kind argument is then ignored), so that the attack
+// look-ups of that kind are chosen by the compiler.
+template <bool keyFlag, bool fullFlag, PieceType fixedKind = Empty>
+inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind, Square from,
+                            Square to) {
+    const PieceType kind = fixedKind != Empty ? fixedKind : anyKind;
     position.board[from] = Empty;
-    position.material[colour] -= pieceValue[kind];
+    // The material goes down and up by the same value; only full mode reads
+    // it in between (the phase of each square's piece-square value).
     if constexpr (fullFlag) {
+        position.material[colour] -= pieceValue[kind];
         int32_t phase = gamePhase(position);
         position.pstScore -= pstTerm(phase, colour, kind, from);
     }
@@ -126,34 +195,52 @@ inline void movePieceWith(Position& position, Colour colour, PieceType kind, Squ
     position.byType[kind] &= ~bit[from];
     clearOccupied(position, from);
     SquareSet before = 0;
-    if constexpr (fullFlag) {
-        before = pieceAttacks(position, kind, colour, from);
-        correctRaysThrough(position, from, 1);
-    }
+    if constexpr (fullFlag) before = attacksAndRaysAt(position, colour, kind, from, 1);
     if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][from];
     if constexpr (fullFlag) position.fromAttacks[position.ply] = before;
 
     position.board[to] = kind;
-    position.material[colour] += pieceValue[kind];
     if constexpr (fullFlag) {
+        position.material[colour] += pieceValue[kind];
         int32_t phase = gamePhase(position);
         position.pstScore += pstTerm(phase, colour, kind, to);
-        const SquareSet after = pieceAttacks(position, kind, colour, to);
-        correctRaysThrough(position, to, -1);
+        const SquareSet after = attacksAndRaysAt(position, colour, kind, to, -1);
         // The piece's attacks counted down at from and up at to: squares in
         // both sets keep their count. (The ray corrections read the counts
         // only to skip squares no piece of a colour attacks; the mover never
         // attacks its own square, so the order of the updates changes
         // nothing.)
-        int16_t* counts = position.attackCount[colour];
-        for (SquareSet lost = before & ~after; lost;) --counts[popLowestSquare(lost)];
-        for (SquareSet gained = after & ~before; gained;) ++counts[popLowestSquare(gained)];
+        countAttacks(position, colour, before & ~after, -1);
+        countAttacks(position, colour, after & ~before, 1);
         position.gainedAttacks[position.ply] = after & ~before;
     }
     position.byColour[colour] |= bit[to];
     position.byType[kind] |= bit[to];
     setOccupied(position, to);
     if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][to];
+}
+
+template <bool keyFlag, bool fullFlag>
+inline void movePieceWith(Position& position, Colour colour, PieceType kind, Square from,
+                          Square to) {
+    if constexpr (fullFlag) {
+        switch (kind) {
+            case Pawn:
+                return movePieceOfKind<keyFlag, true, Pawn>(position, colour, kind, from, to);
+            case Knight:
+                return movePieceOfKind<keyFlag, true, Knight>(position, colour, kind, from, to);
+            case Bishop:
+                return movePieceOfKind<keyFlag, true, Bishop>(position, colour, kind, from, to);
+            case Rook:
+                return movePieceOfKind<keyFlag, true, Rook>(position, colour, kind, from, to);
+            case Queen:
+                return movePieceOfKind<keyFlag, true, Queen>(position, colour, kind, from, to);
+            default:
+                return movePieceOfKind<keyFlag, true, King>(position, colour, kind, from, to);
+        }
+    } else {
+        movePieceOfKind<keyFlag, false>(position, colour, kind, from, to);
+    }
 }
 
 // Exchanges the piece on a square for another (a capture, or its reversal).

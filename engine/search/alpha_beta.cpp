@@ -8,6 +8,7 @@
 
 #include "eval/evaluate.h"
 #include "position/attack_tables.h"
+#include "position/hash_keys.h"
 #include "position/make_move.h"
 #include "search/move_picker.h"
 #include "search/search.h"
@@ -295,8 +296,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
             if ((entry == nullptr || entry->depth < depth - 8 || entry->bound() == LowerBound ||
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {
+                ttPrefetch(them, position.hashKey ^ epKey[position.epSquare] ^ epKey[NoSquare]);
                 makeNullMove(position);
-                ttPrefetch(position);
                 int32_t score = -alphaBeta(search, -beta, -beta + 1, depth + ext - 12, ply + 1);
                 unmakeNullMove(position);
                 if (score >= beta) {
@@ -319,8 +320,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     bool havePrincipalMove = false;
     Move move;
     while (nextMove(picker, position, ply, move)) {
+        ttPrefetch(them, guessKeyAfter(position, move));
         makeMove(position, move);
-        ttPrefetch(position);
         int32_t score;
         if (!havePrincipalMove) {
             score = -alphaBeta(search, -beta, -alpha, childDepth, ply + 1);

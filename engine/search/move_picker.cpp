@@ -48,6 +48,13 @@ enum PickerPhase : int32_t {
     EvasionsDone,
 };
 
+// The phases after the hash move are numbered from ten times the mode's
+// code: every one of them is at least this.
+constexpr int32_t FirstLaterPhase = Quiescence * 10;
+static_assert(QuiescenceHash < FirstLaterPhase && FullHash < FirstLaterPhase &&
+                  ShallowHash < FirstLaterPhase && EvasionsHash < FirstLaterPhase,
+              "the hash phases come before every later phase");
+
 // Quiet moves handed out early (killers and history) before the rest come
 // in generated order.
 constexpr int32_t OrderedQuietMoves = 7;
@@ -118,19 +125,17 @@ void startPicker(MovePicker& picker, Position& position, PickerMode mode, Move h
 
 bool nextMove(MovePicker& picker, Position& position, int32_t ply, Move& move) {
     Move* list = pickerMoves[ply];
+    // Every mode starts with the hash move (its phase is the mode's code,
+    // below every later phase): given out here, before the phase switch.
+    if (picker.phase < FirstLaterPhase) {
+        picker.phase = picker.phase * 10 + 1;
+        if (!isEndOfList(picker.hashMove)) {
+            move = picker.hashMove;
+            return true;
+        }
+    }
     for (;;) {
         switch (picker.phase) {
-            case QuiescenceHash:
-            case FullHash:
-            case ShallowHash:
-            case EvasionsHash:
-                picker.phase = picker.phase * 10 + 1;
-                if (!isEndOfList(picker.hashMove)) {
-                    move = picker.hashMove;
-                    return true;
-                }
-                break;
-
             case QuiescenceCaptures:
             case FullGoodCaptures:
             case ShallowGoodCaptures:

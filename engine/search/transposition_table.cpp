@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/large_block.h"
+
 TTEntry* ttTable[2] = {nullptr, nullptr};
 uint32_t ttSize = 0;
 uint32_t ttMask = 0;
@@ -13,8 +15,8 @@ uint32_t ttMask = 0;
 namespace {
 
 void freeTables() {
-    std::free(ttTable[White]);
-    std::free(ttTable[Black]);
+    freeLargeBlock(ttTable[White]);
+    freeLargeBlock(ttTable[Black]);
     ttTable[White] = ttTable[Black] = nullptr;
     ttSize = 0;
     ttMask = 0;
@@ -33,15 +35,15 @@ int32_t ttAllocate(uint32_t bytes) {
     uint32_t wanted = bytes / 32;
     uint32_t size = 1;
     while (size <= wanted / 2) size *= 2;
-    ttTable[White] = static_cast<TTEntry*>(std::calloc(size, sizeof(TTEntry)));
-    ttTable[Black] = static_cast<TTEntry*>(std::calloc(size, sizeof(TTEntry)));
+    ttTable[White] = static_cast<TTEntry*>(allocateLargeBlock(size * sizeof(TTEntry)));
+    ttTable[Black] = static_cast<TTEntry*>(allocateLargeBlock(size * sizeof(TTEntry)));
     if (ttTable[White] == nullptr || ttTable[Black] == nullptr) {
         std::printf("Not enough memory to make the transposition tables.\n");
         std::fflush(stdout);
         freeTables();
         return -1;
     }
-    // calloc has emptied every entry (key and age 0).
+    // The blocks come zeroed: every entry is empty (key and age 0).
     ttSize = size;
     ttMask = size - 2;
     std::printf("Created space for %d transposition table entries. \n",

@@ -84,13 +84,13 @@ inline TTEntry* ttProbe(const Position& position) {
 void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
              int32_t beta, int32_t ply);
 
-// Starts loading the position's bucket into the cache; the search calls it
-// right after making a move, so that the child's probe finds the bucket
-// there. Changes nothing.
-inline void ttPrefetch(const Position& position) {
-    const TTEntry* table = ttTable[position.sideToMove];
-    if (table != nullptr)
-        __builtin_prefetch(table + (static_cast<uint32_t>(position.hashKey) & ttMask));
+// Starts loading the bucket of a key in the table of a side into the cache,
+// so that a probe soon after finds it there. The search calls it before
+// making a move, with the child's key (guessKeyAfter), so that the loading
+// overlaps the make. Changes nothing.
+inline void ttPrefetch(Colour side, HashKey key) {
+    const TTEntry* table = ttTable[side];
+    if (table != nullptr) __builtin_prefetch(table + (static_cast<uint32_t>(key) & ttMask));
 }
 
 // A score read from an entry, mate scores made relative to the root again.

@@ -1,12 +1,16 @@
 // Tests of the pawn-structure term: each amount on a small fixture, worked
-// out by hand, and the same fixture mirrored for black.
+// out by hand, and the same fixture mirrored for black; and the pawn table's
+// score against the pawn-by-pawn one at every node of small trees.
 #include "eval/pawn_structure.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "eval/pawn_table.h"
 #include "eval_fixtures.h"
+#include "position/make_move.h"
+#include "position/move_generation.h"
 #include "position/position.h"
 
 namespace {
@@ -78,5 +82,40 @@ INSTANTIATE_TEST_SUITE_P(
         // 48 - 72 - 48.
         PawnCase{"bothSidesPassed", "7k/8/8/4P3/1p6/p7/8/4K3 w - - 0 1", -72}),
     CaseName());
+
+// Walks the tree below the position; at every node the score through the
+// pawn table must equal the one worked out pawn by pawn. Returns the nodes.
+int64_t compareBelow(Position& position, int32_t depth) {
+    EXPECT_EQ(pawnStructure(position), pawnStructureFromScratch(position));
+    if (::testing::Test::HasFailure() || depth == 0) return 1;
+    Move moves[MoveListSlots + 2];
+    const int32_t count = legalMoves(position, moves);
+    int64_t nodes = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        makeMove(position, moves[i]);
+        nodes += compareBelow(position, depth - 1);
+        unmakeMove(position);
+    }
+    return nodes;
+}
+
+TEST(PawnTable, EveryNodeScoresAsWithoutTheTable) {
+    // Pawn-rich positions with passed, weak, blocked and promoting pawns;
+    // the trees hold far more pawn structures than the table has entries,
+    // so entries are replaced and met again.
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "k7/8/3pp3/8/3P4/2N5/2P5/7K w - - 0 1",
+        "7k/8/8/4P3/1p6/p7/8/4K3 b - - 0 1",
+    };
+    int64_t nodes = 0;
+    for (const char* fen : fens) {
+        nodes += compareBelow(positionFromFen(fen), 3);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "below " << fen;
+    }
+    EXPECT_GT(nodes, 4 * (int64_t{1} << PawnTableBits));
+}
 
 }  // namespace

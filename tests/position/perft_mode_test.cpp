@@ -54,10 +54,15 @@ TEST(PerftModeTest, SuiteFilePassesAndFails) {
         writeSuite("bad.epd",
                    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D2 401\n"
                    "8/8/8/8/8/8/8/8 w - - ;D1 1\n"
-                   "4k3/8/8/8/8/8/8/4K2R w K - 0 1 ;D1 15\n");
+                   "4k3/8/8/8/8/8/8/4K2R w K - 0 1 ;D1 15\n"
+                   // The deepest count is right, the one the staged check
+                   // compares with one ply less deep is not.
+                   "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D1 21 ;D2 400\n");
     result = runMode({bad});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.output.find("\n1 passed, 2 failed\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("found 400; staged at depth 1 20;"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("\n1 passed, 3 failed\n"), std::string::npos) << result.output;
 
     result = runMode({::testing::TempDir() + "missing.epd"});
     EXPECT_EQ(result.status, 1);

@@ -1,4 +1,4 @@
-// The perft suite through both counting paths, and whole trees walked with
+// The perft suite through all three counting paths, and whole trees walked with
 // a from-scratch check and a bit-for-bit restore check after every move.
 #include "position/perft.h"
 
@@ -55,7 +55,7 @@ constexpr uint64_t MaxLeaves = 40000;
 constexpr uint64_t MaxLeaves = ~uint64_t{0};
 #endif
 
-TEST(PerftSuite, EveryDepthMatchesByBothCountingPaths) {
+TEST(PerftSuite, EveryDepthMatchesByEveryCountingPath) {
     buildTablesOnce();
     const std::vector<EpdLine> suite = readSuite();
     ASSERT_EQ(suite.size(), 20u);
@@ -68,6 +68,8 @@ TEST(PerftSuite, EveryDepthMatchesByBothCountingPaths) {
                 << line.fen << " depth " << expected.depth;
             EXPECT_EQ(perftStaged(position, expected.depth), expected.count)
                 << line.fen << " depth " << expected.depth << " (staged)";
+            EXPECT_EQ(perftBulk(position, expected.depth), expected.count)
+                << line.fen << " depth " << expected.depth << " (bulk)";
         }
     }
 }

@@ -1,0 +1,33 @@
+// The pawn table: the pawn-only amounts of the pawn-structure term, kept per
+// pair of pawn sets, so that a position whose pawns the search has met
+// before skips the pass over every pawn. An entry is a pure function of the
+// two sets, so the table needs no clearing and serves every position.
+#pragma once
+
+#include <cstdint>
+
+#include "eval/pawn_shape.h"
+#include "position/types.h"
+
+struct PawnTableEntry {
+    SquareSet pawns[2];  // white's and black's pawns
+    int32_t score;       // white's pawn-only amounts minus black's
+    pawn_structure_detail::PawnShape shape[2];
+};
+
+constexpr int32_t PawnTableBits = 11;
+extern PawnTableEntry pawnTable[1 << PawnTableBits];
+
+// Fills the entry of the two sets from scratch.
+void fillPawnTableEntry(PawnTableEntry& entry, SquareSet whitePawns, SquareSet blackPawns);
+
+// The entry of the two sets, filled first when it held another structure.
+// (An entry never written holds two empty sets, which is the right entry for
+// a board without pawns.)
+inline const PawnTableEntry& pawnTableEntry(SquareSet whitePawns, SquareSet blackPawns) {
+    const uint64_t mixed = whitePawns * 0x9E3779B97F4A7C15ull ^ blackPawns * 0xC2B2AE3D27D4EB4Full;
+    PawnTableEntry& entry = pawnTable[mixed >> (64 - PawnTableBits)];
+    if (entry.pawns[White] != whitePawns || entry.pawns[Black] != blackPawns)
+        fillPawnTableEntry(entry, whitePawns, blackPawns);
+    return entry;
+}

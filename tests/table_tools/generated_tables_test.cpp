@@ -1,9 +1,9 @@
 // Tables written by the tbgen program, checked position by position against
 // the independent referee in mate_search.cpp: on random legal positions of
 // each class every value must follow from the values of the positions its
-// moves lead to, mates in one and checkmates must be exactly the ones a
-// brute-force search finds, and the compressed files must hold the same
-// bytes as the plain ones.
+// moves lead to, short mates (within two moves for three men, one for four)
+// and short losses must be exactly the ones a brute-force search finds, and
+// the compressed files must hold the same bytes as the plain ones.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -147,9 +147,10 @@ std::string describe(const Board& board) {
     return text + (board.sideToMove ? "black to move" : "white to move");
 }
 
-// Every check on `positions` random positions of each class.
+// Every check on `positions` random positions of each class; the
+// brute-force search on every eighth of them, looking `depth` moves deep.
 void checkClasses(const GeneratedTables& tables, const std::vector<std::string>& classes,
-                  int positions) {
+                  int positions, int depth = 1) {
     std::mt19937 random(20260);
     for (const std::string& signature : classes) {
         SCOPED_TRACE(signature);
@@ -161,11 +162,13 @@ void checkClasses(const GeneratedTables& tables, const std::vector<std::string>&
             const int expected = referee::valueFromSuccessors(
                 board, [&](const Board& b) { return tables.value(b); });
             bool good = value != 127 && value == expected;
-            // The brute-force search on a share of them: mate in one and
-            // checkmate exactly where the table says so.
+            // Mates within the depth and losses within one move less
+            // exactly where the table says so.
             if (n % 8 == 0)
-                good = good && (value == 126) == referee::forcesMate(board, 1) &&
-                       (value == -126) == referee::isMatedWithin(board, 0);
+                good =
+                    good &&
+                    (value >= 127 - depth && value < 127) == referee::forcesMate(board, depth) &&
+                    (value < 0 && value <= depth - 127) == referee::isMatedWithin(board, depth - 1);
             if (!good) {
                 ++failures;
                 ADD_FAILURE() << describe(board) << ": table " << value << ", from its moves "
@@ -206,15 +209,11 @@ TEST(GeneratedTables, ThreeMenClasses) {
             ASSERT_TRUE(table);
             EXPECT_EQ(table->size(), tbClasses[id].expectedEntries[side]);
         }
-    checkClasses(tables, classes, Sanitized ? 300 : 3000);
+    checkClasses(tables, classes, Sanitized ? 300 : 3000, 2);
     checkCompressedForms(tables);
-}
 
-TEST(GeneratedTables, LongestWinsOfThreeMen) {
     // The known longest mates: KQK 10, KRK 16, KPK 28 moves; minor pieces
     // alone never win.
-    GeneratedTables tables({"kpk", "knk", "kbk", "krk", "kqk"}, false);
-    ASSERT_TRUE(tables.ok());
     auto longestWin = [&](const std::string& name) {
         int longest = 0;
         for (uint8_t byte : *tables.file(name))

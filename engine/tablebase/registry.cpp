@@ -41,18 +41,22 @@ uint32_t materialHome(uint32_t key) {
     return (key * 2654435761u) >> 22;  // 10 bits
 }
 
+// The slot that holds key, or the empty one where it would go; -1 when the
+// map is full.
+int32_t materialSlot(uint32_t key) {
+    for (uint32_t probe = 0, at = materialHome(key); probe < MaterialSlots;
+         ++probe, at = (at + 1) % MaterialSlots)
+        if (materialMap[at].key == key || materialMap[at].key == 0) return static_cast<int32_t>(at);
+    return -1;
+}
+
 bool insertMaterial(const int32_t counts[2][TbKinds], int32_t id) {
     const uint32_t key = materialKey(counts);
-    if (key == 0) return false;
-    for (uint32_t probe = 0, at = materialHome(key); probe < MaterialSlots;
-         ++probe, at = (at + 1) % MaterialSlots) {
-        if (materialMap[at].key == key) return materialMap[at].id == id;
-        if (materialMap[at].key == 0) {
-            materialMap[at] = {key, id};
-            return true;
-        }
-    }
-    return false;
+    const int32_t slot = key == 0 ? -1 : materialSlot(key);
+    if (slot < 0) return false;
+    if (materialMap[slot].key == key) return materialMap[slot].id == id;
+    materialMap[slot] = {key, id};
+    return true;
 }
 
 void* allocateOrFail(size_t bytes) {
@@ -122,13 +126,8 @@ void tablebaseFailure(const char* format, ...) {
 
 int32_t lookupMaterial(const int32_t counts[2][TbKinds]) {
     const uint32_t key = materialKey(counts);
-    if (key == 0) return 0;
-    for (uint32_t probe = 0, at = materialHome(key); probe < MaterialSlots;
-         ++probe, at = (at + 1) % MaterialSlots) {
-        if (materialMap[at].key == key) return materialMap[at].id;
-        if (materialMap[at].key == 0) return 0;
-    }
-    return 0;
+    const int32_t slot = key == 0 ? -1 : materialSlot(key);
+    return slot >= 0 && materialMap[slot].key == key ? materialMap[slot].id : 0;
 }
 
 bool tbRegister(const char* directory, int32_t id, int32_t sideToMove) {

@@ -67,7 +67,7 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 
-TEST(GeneratedTables, PlainAndCompressedFormsReadAlike) {
+TEST(GeneratedTableProbes, PlainAndCompressedFormsReadAlike) {
     if (Sanitized) GTEST_SKIP() << "generated tables are tested in the Release build";
     GeneratedTables& generated = tables();
     std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> plainValues;
@@ -149,7 +149,7 @@ int playOut(ChildProcess& engine, const std::string& fen, std::string& firstRepo
     return -1;
 }
 
-TEST(GeneratedTables, EngineMatesInTheTablesNumberOfMoves) {
+TEST(GeneratedTableProbes, EngineMatesInTheTablesNumberOfMoves) {
     if (Sanitized) GTEST_SKIP() << "generated tables are tested in the Release build";
     GeneratedTables& generated = tables();
     TableDirectory workdir;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Width parity check: builds the engine twice in Release, for x86-64 and for
-# i386 (g++ -m32, cmake/i386.cmake), runs both on the same perft and search
-# work and compares what they print, byte for byte. Only the figures that
+# i386 (g++ -m32, cmake/i386.cmake), runs both on the same perft, search and
+# book work and compares what they print (and the learn files they write),
+# byte for byte. Only the figures that
 # measure time (elapsed times, rates per second), the build stamp of the
 # banner and the notes whose appearance depends on elapsed time are removed
 # before comparing; every count, move, score and principal variation must
@@ -153,6 +154,14 @@ elf_kind() {
 
 build_engine "$build64"
 build_engine "$build32" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/i386.cmake"
+# The games file of the book case comes from one writer, so that both
+# engines read the same games.
+if ! cmake --build "$build64" -j "$jobs" --target random_games >"$work/build.log" 2>&1; then
+    tail -n 60 "$work/build.log"
+    echo "i386 parity: building random_games failed" >&2
+    exit 1
+fi
+"$build64/tools/random_games/random_games" 3000 7 80 >"$work/games.pgn"
 engine64="$build64/engine/tarnwick"
 engine32="$build32/engine/tarnwick"
 if [ "$(elf_kind "$engine64")" != "2/62" ]; then
@@ -224,6 +233,7 @@ add_case speedtest-depth-8 normalise_speedtest '^Total Nodes: [0-9]+$' \
 add_case speedtest-depth-10 normalise_speedtest '^Total Nodes: [0-9]+$' \
     speedtest "$data_dir/speedtest_games.pgn" 10
 add_case xboard-searches normalise_speedtest '^pong 1000$' xboard-session
+add_case book-learning normalise_speedtest '^learn file sha256: [0-9a-f]{64}$' book-session
 
 # Positions searched over the xboard protocol to a fixed depth: endings,
 # promotions, mates, en passant and castled middlegames, with both sides to
@@ -316,6 +326,49 @@ run_xboard_session() {
     return $status
 }
 
+# The learn files' bytes after the same book building and the same learning
+# game: makeBook over the games file (its progress lines compared too); and,
+# in a folder of its own (a book would make the engine draw its moves at
+# random), a game in learn mode in which the engine plays both sides at a
+# fixed depth ("go" after every move), its result and "quit", which saves the
+# file. The files' checksums end the transcript.
+run_book_session() {
+    local engine=$1 scratch=$2 out=$3
+    local line status=0 ply
+    mkdir "$scratch/make" "$scratch/learn"
+    cp "$work/games.pgn" "$scratch/make/games.pgn"
+    (cd "$scratch/make" && timeout "$line_timeout" "$engine" makeBook </dev/null >"$out.stdout" \
+        2>"$out.stderr" 9>&-) || status=$?
+    echo "book file sha256: $(sha256sum <"$scratch/make/tw-C10.3.bin" | cut -d' ' -f1)" >>"$out.stdout"
+    coproc LEARNER { cd "$scratch/learn" && exec "$engine" 2>>"$out.stderr" 9>&-; }
+    # shellcheck disable=SC2153 # LEARNER_PID is set by coproc
+    local learner_pid=$LEARNER_PID from=${LEARNER[0]} to
+    exec {to}>&"${LEARNER[1]}"
+    expect_line() {
+        while IFS= read -r -t "$line_timeout" line <&"$from"; do
+            printf '%s\n' "$line" >>"$out.stdout"
+            [[ $line =~ $1 ]] && return 0
+        done
+        echo "--- no line matching '$1' within $line_timeout s" >>"$out.stdout"
+        return 1
+    }
+    printf 'learn\nnew\nsd 4\nping 1\n' >&"$to"
+    expect_line '^pong 1$' || status=1
+    for ply in 1 2 3 4 5 6 7 8 9 10; do
+        [ $status -eq 0 ] || break
+        printf 'go\n' >&"$to"
+        expect_line '^move ' || status=1
+    done
+    printf 'result 1-0\nping 2\n' >&"$to"
+    expect_line '^pong 2$' || status=1
+    printf 'quit\n' >&"$to"
+    exec {to}>&-
+    while IFS= read -r -t "$line_timeout" line <&"$from"; do printf '%s\n' "$line" >>"$out.stdout"; done
+    wait "$learner_pid" || status=$?
+    echo "learn file sha256: $(sha256sum <"$scratch/learn/tw-C10.3.bin" | cut -d' ' -f1)" >>"$out.stdout"
+    return $status
+}
+
 # Runs one case with one engine in an empty folder (the engine reads its
 # settings file from the current folder) and writes the compared text: the
 # filtered standard output, then the standard error and the exit status.
@@ -328,6 +381,8 @@ run_case() {
     eval "set -- ${case_args[$name]}"
     if [ "$1" = xboard-session ]; then
         run_xboard_session "$engine" "$scratch" "$out" || status=$?
+    elif [ "$1" = book-session ]; then
+        run_book_session "$engine" "$scratch" "$out" || status=$?
     else
         (cd "$scratch" && timeout "$line_timeout" "$engine" "$@" </dev/null >"$out.stdout" \
             2>"$out.stderr" 9>&-) || status=$?

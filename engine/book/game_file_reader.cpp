@@ -6,8 +6,9 @@
 // files never come near that length.
 #include "book/game_file_reader.h"
 
-#include <cctype>
 #include <cstring>
+
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -23,14 +24,15 @@ struct TokenBuilder {
     }
 };
 
+// White space as the C locale has it (the engine never changes locale).
 bool isBlank(int c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Skips white space; returns the first other character or EOF.
 int skipBlanks(std::FILE* file) {
     int c;
-    do c = std::fgetc(file);
+    do c = readFileByte(file);
     while (c != EOF && isBlank(c));
     return c;
 }
@@ -39,7 +41,7 @@ int skipBlanks(std::FILE* file) {
 // of the file; returns the last character appended, or EOF if none was.
 int appendRestOfWord(std::FILE* file, TokenBuilder& token) {
     int last = EOF;
-    for (int c = std::fgetc(file); c != EOF && !isBlank(c); c = std::fgetc(file)) {
+    for (int c = readFileByte(file); c != EOF && !isBlank(c); c = readFileByte(file)) {
         token.append(static_cast<char>(c));
         last = c;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "driver/book_commands.h"
 #include "driver/game_end.h"
 #include "driver/input.h"
 #include "platform/clock.h"
@@ -123,9 +124,8 @@ void startNewGame(Game& game) {
     followSideToMoveInAnalysis(game);
 }
 
-void receiveResult(Game& game) {
-    // Learning from results needs the book, which this build does not have:
-    // the book mode is never "learn", so no result learns anything.
+void receiveResult(Game& game, const char* result) {
+    learnFromResult(game, result);
     requestStop(game.search);
     game.state.playing = 0;
     if (game.state.icsMode)
@@ -176,9 +176,7 @@ void quitOrLeaveAnalysis(Game& game) {
         requestStop(game.search);
         return;
     }
-    std::fflush(stdout);
-    stopInputThread();
-    std::exit(0);
+    quitProgram(game, 0);
 }
 
 void takeBack(Game& game, int times) {
@@ -248,6 +246,13 @@ SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
                                          : SearchLineEffect::ChangesGame;
 }
 
+void quitProgram(Game& game, int status) {
+    if (saveLearningAtQuit(game) != 0 && status == 0) status = 1;
+    std::fflush(stdout);
+    stopInputThread();
+    std::exit(status);
+}
+
 int undoGameMove(Game& game) {
     if (game.position.ply == 1) return -1;
     unmakeMove(game.position);
@@ -276,8 +281,12 @@ void executeCommand(Game& game, const char* line) {
         if (argument[0] != '-') game.state.icsMode = 1;
     } else if (is("ping")) {
         game.state.pendingPing = readNumber(argument);
-    } else if (is("book") || is("learn")) {
-        print("Book and learning are not available in this build.\n");
+    } else if (is("book")) {
+        switchBookOn(game, 1);
+        if (game.state.bookMode != 0) print("Book is on (But no learning takes place).\n");
+    } else if (is("learn")) {
+        switchBookOn(game, 2);
+        if (game.state.bookMode != 0) print("Learning is on.\n");
     } else if (is("tbpath")) {
         tablebasePathCommand(argument);
     } else if (is("analyze")) {
@@ -290,7 +299,7 @@ void executeCommand(Game& game, const char* line) {
     } else if (is("easy")) {
         game.state.ponderEnabled = 0;
     } else if (std::strncmp(command, "result", 6) == 0) {
-        receiveResult(game);
+        receiveResult(game, argument);
     } else if (is("?")) {
         requestStop(game.search);
     } else if (is(".")) {

@@ -15,6 +15,11 @@ void executeCommand(Game& game, const char* line);
 // when the game is at its first position.
 int undoGameMove(Game& game);
 
+// The "quit" command outside analysis: saves the learn file in learn mode,
+// stops the input reader and ends the program with the status (1 instead
+// of 0 when the learn file could not be saved).
+[[noreturn]] void quitProgram(Game& game, int status);
+
 // What a command line received during a search does to it.
 enum class SearchLineEffect {
     RunsInside,   // runs at once, inside the search (it may ask it to stop)

@@ -11,7 +11,7 @@ struct EngineState {
     std::int32_t analyzeMode = 0;    // analysis mode
     std::int32_t ponderEnabled = 0;  // think on the opponent's time ("hard")
     std::int32_t icsMode = 0;        // playing on an Internet chess server
-    std::int32_t bookMode = 0;       // 0 off, 1 book, 2 learn (always 0 in this build)
+    std::int32_t bookMode = 0;       // 0 off, 1 book, 2 learn
     std::int32_t pendingPing = 0;    // last "ping" number not yet answered; 0 none
 
     std::int32_t secondsPerMove = 0;             // "st"; 0 = not in use

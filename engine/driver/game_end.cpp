@@ -79,9 +79,15 @@ void mateTest(Game& game) {
 
 int playGameMove(Game& game, Move move) {
     Position& position = game.position;
-    // A game may not use up the history the search needs below it.
-    if (historyFull(position) || !isLegalMove(position, move)) return -1;
+    // A game may not use up the history the search needs below it. The
+    // legality test is made on the move itself: made, and taken back when it
+    // leaves the mover's king attacked (the same test as isLegalMove).
+    if (historyFull(position) || !isGeneratedMove(position, move)) return -1;
     makeMove(position, move);
+    if (moverLeftInCheck(position)) {
+        unmakeMove(position);
+        return -1;
+    }
     recomputePstScore(position);
     mateTest(game);
     game.state.lastMoveTime = nowMs();

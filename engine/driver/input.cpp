@@ -25,6 +25,7 @@
 #include "driver/commands.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -160,7 +161,8 @@ int runWaitingLines(Game& game, bool inSearch) {
         game.state.pendingPing = 0;
     }
 
-    if (quitAtEndOfInput && !holding && inputEnded.load() && pendingLines.load() == 0) {
+    if (terminationRequested() ||
+        (quitAtEndOfInput && !holding && inputEnded.load() && pendingLines.load() == 0)) {
         // The first "quit" only leaves analysis when analysing; the second
         // always ends the program.
         executeCommand(game, "quit");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/book_commands.h"
 #include "driver/commands.h"
 #include "driver/speed_test.h"
 #include "driver/startup.h"
@@ -45,11 +46,6 @@ void runCommandLineOptions(Game& game, int argc, char* argv[]) {
     }
 }
 
-bool isBookMode(const char* word) {
-    return std::strcmp(word, "exportBook") == 0 || std::strcmp(word, "makeBook") == 0 ||
-           std::strcmp(word, "weedBook") == 0;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,10 +56,9 @@ int main(int argc, char* argv[]) {
         startup(game);
         runSpeedTest(game, argc, argv);
     }
-    if (argc > 1 && isBookMode(argv[1])) {
-        std::printf("The opening book is not available in this build.\n");
-        std::fflush(stdout);
-        return 1;
+    if (argc > 1 && isBookModeWord(argv[1])) {
+        startup(game);
+        runBookMode(game, argv[1]);
     }
     startup(game);
     runCommandLineOptions(game, argc, argv);

@@ -12,6 +12,7 @@
 #include "driver/settings_file.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/termination.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -126,6 +127,9 @@ void startup(Game& game) {
 }
 
 void runMainLoop(Game& game) {
+    // A request to end the engine (an interface's SIGTERM after "quit") is
+    // answered like "quit", so that learning is saved.
+    quitOnTermination();
     EngineState& state = game.state;
     const Position& position = game.position;
     for (;;) {

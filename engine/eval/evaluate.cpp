@@ -6,6 +6,7 @@
 #include "eval/centre_control.h"
 #include "eval/king_safety.h"
 #include "eval/pawn_structure.h"
+#include "platform/processor_dispatch.h"
 #include "position/position.h"
 
 namespace {
@@ -19,7 +20,7 @@ inline int32_t kingSafetyWeight(int32_t opponentMaterial) {
 
 }  // namespace
 
-int32_t evaluate(const Position& position) {
+WITH_POPCOUNT_CLONES int32_t evaluate(const Position& position) {
     const int32_t whiteMaterial = position.material[White];
     const int32_t blackMaterial = position.material[Black];
     const int32_t whiteCentre = centreControl(position, White);

@@ -79,8 +79,9 @@ inline SquareSet rookAttacks(const Position& position, Square s) {
     return fileAttacks(position, s) | rankAttacks(position, s);
 }
 
-// Attack set of a piece of the given kind and colour standing on s.
-inline SquareSet pieceAttacks(const Position& position, PieceType kind, Colour colour, Square s) {
+// Attack set of a pawn, knight or king (the pieces whose attacks need no
+// occupancy) of the given colour standing on s; empty for other kinds.
+inline SquareSet stepperAttacks(PieceType kind, Colour colour, Square s) {
     switch (kind) {
         case Pawn:
             return pawnAttack[colour][s];
@@ -88,6 +89,14 @@ inline SquareSet pieceAttacks(const Position& position, PieceType kind, Colour c
             return knightAttack[s];
         case King:
             return kingAttack[s];
+        default:
+            return 0;
+    }
+}
+
+// Attack set of a piece of the given kind and colour standing on s.
+inline SquareSet pieceAttacks(const Position& position, PieceType kind, Colour colour, Square s) {
+    switch (kind) {
         case Bishop:
             return bishopAttacks(position, s);
         case Rook:
@@ -95,7 +104,7 @@ inline SquareSet pieceAttacks(const Position& position, PieceType kind, Colour c
         case Queen:
             return bishopAttacks(position, s) | rookAttacks(position, s);
         default:
-            return 0;
+            return stepperAttacks(kind, colour, s);
     }
 }
 

@@ -40,10 +40,11 @@ void buildHashKeys();
 HashKey hashKeyFromScratch(const Position& position);
 
 // The key the position will have after the move, as far as it can be told
-// without making it: the moved, captured and promoted pieces and the
-// en-passant keys. Castling rights lost and the rook of a castling move are
-// left out, so for those moves the guess differs from the real key. The
-// search uses it only to start loading the child's table entry early.
+// without making it: the moved, captured and promoted pieces (en passant
+// included) and the en-passant keys. Castling rights lost and the rook of a
+// castling move are left out, so for those moves the guess differs from the
+// real key. The search uses it only to start loading the child's table
+// entry early.
 inline HashKey guessKeyAfter(const Position& position, Move move) {
     const Colour stm = position.sideToMove;
     const Square from = moveFrom(move), to = moveTo(move);
@@ -51,6 +52,9 @@ inline HashKey guessKeyAfter(const Position& position, Move move) {
     HashKey key = position.hashKey ^ pieceKey[stm][kind][from] ^
                   pieceKey[stm][promotion != Empty ? promotion : kind][to] ^
                   pieceKey[1 - stm][position.board[to]][to] ^ epKey[position.epSquare];
+    // En passant: the captured pawn stands beside the to-square.
+    if (kind == Pawn && to == position.epSquare)
+        key ^= pieceKey[1 - stm][Pawn][stm == White ? to - 1 : to + 1];
     Square ep = NoSquare;
     if (kind == Pawn && to - from == 2) ep = to - 1;
     if (kind == Pawn && from - to == 2) ep = to + 1;

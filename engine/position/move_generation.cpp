@@ -282,11 +282,28 @@ int32_t legalMoves(Position& position, MoveList list) {
     return kept;
 }
 
-bool isLegalMove(Position& position, Move move) {
+bool isGeneratedMove(Position& position, Move move) {
     if (isEndOfList(move)) return false;
+    // A move onto an empty square that promotes nothing is looked for among
+    // the quiet moves first, any other among the captures first; the other
+    // list is only generated when the first does not hold it.
     Move moves[MoveListSlots + 2];
-    const int32_t count = legalMoves(position, moves);
-    for (int32_t i = 0; i < count; ++i)
-        if (moves[i] == move) return true;
+    const bool quietFirst = position.board[moveTo(move)] == Empty && movePromotion(move) == Empty;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const bool quiets = (pass == 0) == quietFirst;
+        const int32_t count =
+            quiets ? generateQuiets(position, moves) : generateCaptures(position, moves);
+        for (int32_t i = 0; i < count; ++i)
+            if (moves[i] == move) return true;
+    }
     return false;
+}
+
+bool isLegalMove(Position& position, Move move) {
+    // Membership in legalMoves without building it: a generated move that
+    // passes the same make-and-test check.
+    if (!isGeneratedMove(position, move) || makeMove(position, move) != 0) return false;
+    const bool legal = !moverLeftInCheck(position);
+    unmakeMove(position);
+    return legal;
 }

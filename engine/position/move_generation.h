@@ -48,6 +48,15 @@ inline int32_t generatePseudoLegalMoves(Position& position, MoveList list) {
 // in generation order. Writes bestCaptureGain[ply] through the exchange
 // sorter; no end marker is written after the kept moves.
 int32_t legalMoves(Position& position, MoveList list);
+// True when the move is one of the pseudo-legal moves the generators give
+// (captures and promotions, quiet moves); false for a value with the
+// EndOfList bit.
+bool isGeneratedMove(Position& position, Move move);
+// True right after a move when it left the mover's own king attacked.
+inline bool moverLeftInCheck(const Position& position) {
+    const Colour mover = opponentOf(position.sideToMove);
+    return position.attackCount[position.sideToMove][position.kingSquare[mover]] != 0;
+}
 // True when the move is among legalMoves; false at once for a value with
 // the EndOfList bit.
 bool isLegalMove(Position& position, Move move);

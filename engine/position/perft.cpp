@@ -33,8 +33,13 @@ uint64_t perftLegal(Position& position, int32_t depth) {
     return leaves;
 }
 
-uint64_t perftStaged(Position& position, int32_t depth) {
-    if (depth <= 0) return 1;
+namespace {
+
+// The sum of countBelow() over the legal moves of the position, as the search
+// finds them: every pseudo-legal move made, those that leave the mover's
+// king attacked rejected.
+template <typename CountBelow>
+uint64_t sumOverLegalMoves(Position& position, CountBelow countBelow) {
     Move moves[MoveListSlots + 2];
     const int32_t count = generatePseudoLegalMoves(position, moves);
     const Colour mover = position.sideToMove;
@@ -42,26 +47,23 @@ uint64_t perftStaged(Position& position, int32_t depth) {
     for (int32_t i = 0; i < count; ++i) {
         if (makeMove(position, moves[i]) != 0) continue;
         if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0)
-            leaves += depth == 1 ? 1 : perftStaged(position, depth - 1);
+            leaves += countBelow();
         unmakeMove(position);
     }
     return leaves;
 }
 
+}  // namespace
+
+uint64_t perftStaged(Position& position, int32_t depth) {
+    if (depth <= 0) return 1;
+    return sumOverLegalMoves(position, [&] { return perftStaged(position, depth - 1); });
+}
+
 uint64_t perftBulk(Position& position, int32_t depth) {
     if (depth <= 0) return 1;
     if (depth == 1) return static_cast<uint64_t>(countLegalMoves(position));
-    Move moves[MoveListSlots + 2];
-    const int32_t count = generatePseudoLegalMoves(position, moves);
-    const Colour mover = position.sideToMove;
-    uint64_t leaves = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (makeMove(position, moves[i]) != 0) continue;
-        if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0)
-            leaves += perftBulk(position, depth - 1);
-        unmakeMove(position);
-    }
-    return leaves;
+    return sumOverLegalMoves(position, [&] { return perftBulk(position, depth - 1); });
 }
 
 namespace {

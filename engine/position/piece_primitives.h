@@ -52,12 +52,6 @@ inline constexpr bool isSlider(PieceType kind) {
 inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
                                    const LineAttacks& lines) {
     switch (kind) {
-        case Pawn:
-            return pawnAttack[colour][s];
-        case Knight:
-            return knightAttack[s];
-        case King:
-            return kingAttack[s];
         case Bishop:
             return lines.diagonal;
         case Rook:
@@ -65,7 +59,7 @@ inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
         case Queen:
             return lines.straight | lines.diagonal;
         default:
-            return 0;
+            return stepperAttacks(kind, colour, s);
     }
 }
 
@@ -261,14 +255,22 @@ inline void replacePieceWith(Position& position, SquareSet& out, Colour captured
             position.pstScore -=
                 pst(phase, White, capturedKind, square) + pst(phase, Black, moverKind, square);
     }
+    // The square stays occupied, so the rotated sets do not change, and both
+    // pieces' attacks from it come from the same line look-ups.
     position.byColour[capturedColour] &= ~bit[square];
     position.byType[capturedKind] &= ~bit[square];
-    clearOccupied(position, square);
-    if constexpr (fullFlag) out = removeAttacks(position, capturedColour, capturedKind, square);
     position.byColour[moverColour] |= bit[square];
     position.byType[moverKind] |= bit[square];
-    setOccupied(position, square);
-    if constexpr (fullFlag) out |= addAttacks(position, moverColour, moverKind, square);
+    if constexpr (fullFlag) {
+        const LineAttacks lines = isSlider(capturedKind) || isSlider(moverKind)
+                                      ? lineAttacksFrom(position, square)
+                                      : LineAttacks{0, 0};
+        const SquareSet lost = attacksUsingLines(capturedKind, capturedColour, square, lines);
+        const SquareSet gained = attacksUsingLines(moverKind, moverColour, square, lines);
+        countAttacks(position, capturedColour, lost, -1);
+        countAttacks(position, moverColour, gained, 1);
+        out = lost | gained;
+    }
     if constexpr (keyFlag)
         position.hashKey ^= pieceKey[capturedColour][capturedKind][square] ^
                             pieceKey[moverColour][moverKind][square];

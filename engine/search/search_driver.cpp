@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "book/book_choice.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
@@ -24,7 +25,7 @@ constexpr int32_t VariationLimit = 48;
 
 struct RootMove {
     Move move;
-    int32_t rootBias;  // book value / 4; 0 without a book
+    int32_t rootBias;  // book weight (book value / 4); 0 without a book
     int32_t score;     // rootBias minus the child's score, last iteration
 };
 
@@ -137,9 +138,20 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     }
     if (count == 1 && !analysing) return SearchResult{moves[0].move, 0, false};
 
-    // Book step: with a book loaded (limits.bookMode not 0), chooseBookMove
-    // weighs the root moves here and may return a book move; the weights
-    // become the rootBias values. Without a book every rootBias stays 0.
+    // Book step: with a book loaded the root moves' book weights become their
+    // rootBias values, and a large enough sum plays a book move without a
+    // search. Without a book every rootBias stays 0. In analysis the book
+    // move is never played, so the analysis waits for input rather than ask
+    // the book again at once.
+    if (limits.bookMode != 0) {
+        int32_t weights[PickerListSlots];
+        const Move bookMove = chooseBookMove(position, generated, count, weights);
+        if (!isEndOfList(bookMove)) {
+            if (analysing) waitForInput(search);
+            return SearchResult{bookMove, 0, false};
+        }
+        for (int32_t i = 0; i < count; ++i) moves[i].rootBias = weights[i];
+    }
 
     // Table hint from an earlier search of this position.
     int32_t u = -30000;

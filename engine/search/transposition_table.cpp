@@ -3,8 +3,6 @@
 #include "search/transposition_table.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/large_block.h"
 

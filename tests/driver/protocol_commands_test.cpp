@@ -84,13 +84,9 @@ TEST(ProtocolCommands, PingNumbersAreReadLikeAtoiWithinThirtyTwoBits) {
     engine.quit();
 }
 
-// Book commands are recognised but unavailable; a tablebase directory
-// without tables only reports the search for them.
-TEST(ProtocolCommands, BookCommandsAndTbpathWithoutTables) {
+// A tablebase directory without tables only reports the search for them.
+TEST(ProtocolCommands, TbpathWithoutTables) {
     expectExchanges({
-        {{"book", "learn"},
-         {"Book and learning are not available in this build.",
-          "Book and learning are not available in this build."}},
         {{"tbpath /nowhere/tb"}, {"Checking for Tablebase Files"}},
         {{"result 1-0", "new", "force", "e2e4"}, {}},
     });

@@ -78,7 +78,13 @@ TEST(ProtocolStartup, SettingsFileThenOptionsThenInput) {
                          entries64,
                          "Illegal move: e2e4",
                          ". No game in progress.",
-                         "Book and learning are not available in this build.",
+                         "Created space for 1048576 learn/book table entries. ",
+                         "Created empty learn file.",
+                         "",
+                         "Book: Learned positions: 0 ",
+                         "Book: Highest value    : 0 ",
+                         "",
+                         "Learning is on.",
                          entries32,
                          entries16};
     EXPECT_EQ(output, expected);
@@ -104,16 +110,6 @@ TEST(ProtocolStartup, OverlongCommandLineOptionIsRefusedWhole) {
     const Lines expected{entries16, "Command-line option too long, ignored: -tbpath", entries32};
     EXPECT_EQ(output, expected);
     engine.quit();
-}
-
-TEST(ProtocolStartup, BookModeWordsAreNotAvailable) {
-    for (const char* mode : {"makeBook", "weedBook", "exportBook"}) {
-        EngineSession engine({mode}, false);
-        EXPECT_EQ(engine.process().drain(answerTimeoutMs),
-                  Lines{"The opening book is not available in this build."})
-            << mode;
-        EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 1) << mode;
-    }
 }
 
 TEST(ProtocolStartup, PerftModeRunsBeforeAnythingElse) {

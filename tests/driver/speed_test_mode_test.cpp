@@ -13,12 +13,18 @@ namespace {
 const std::string dataDir = TEST_DATA_DIR;
 
 // Runs the speed test to its end and returns its output after the start-up.
+// The mode works silently through a fixed amount of moves: a sanitizer
+// build, which checks the whole position after every make and unmake, needs
+// some 30 s for the make/unmake rates alone on a loaded machine. The bound
+// only keeps a hung engine from holding the suite.
+constexpr int modeTimeoutMs = 10 * answerTimeoutMs;
+
 Lines runSpeedTest(const Lines& arguments) {
     Lines argv{"speedtest"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     EngineSession engine(argv);
-    Lines output = engine.process().drain(answerTimeoutMs);
-    EXPECT_EQ(engine.process().waitExit(answerTimeoutMs), 0);
+    Lines output = engine.process().drain(modeTimeoutMs);
+    EXPECT_EQ(engine.process().waitExit(modeTimeoutMs), 0);
     return output;
 }
 

@@ -22,6 +22,36 @@ class MakeMoveTest : public PositionTest {
     }
 };
 
+// The key guessed before a move (the search's early table look-up) is the
+// key make gives, unless the move castles or takes a castling right away.
+TEST_F(MakeMoveTest, GuessedKeyIsTheKeyAfterTheMove) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",
+    };
+    int32_t exact = 0;
+    for (const char* fen : fens) {
+        setUp(fen);
+        Move moves[MoveListSlots + 2];
+        const int32_t count = legalMoves(position, moves);
+        for (int32_t i = 0; i < count; ++i) {
+            uint8_t rights[4];
+            std::memcpy(rights, position.castleRights, sizeof rights);
+            const HashKey guess = guessKeyAfter(position, moves[i]);
+            makeMove(position, moves[i]);
+            const bool rightsKept = std::memcmp(rights, position.castleRights, sizeof rights) == 0;
+            if (rightsKept) {
+                EXPECT_EQ(guess, position.hashKey) << fen << " move " << std::hex << moves[i];
+                ++exact;
+            }
+            unmakeMove(position);
+        }
+    }
+    EXPECT_GT(exact, 80);
+}
+
 TEST_F(MakeMoveTest, AfterE4) {
     newGame(position);
     play("e2e4");

@@ -3,8 +3,10 @@
 // including a "hash" received while a search runs.
 #include "search/transposition_table.h"
 
+#include <cstdint>
 #include <string>
 
+#include "platform/large_block.h"
 #include "search_fixture.h"
 
 namespace {
@@ -174,6 +176,13 @@ TEST_F(TableTest, HashCommandSizesAndMessages) {
         EXPECT_EQ(output, c.messages) << c.command;
         EXPECT_EQ(ttSize, c.entriesPerTable) << c.command;
         EXPECT_EQ(ttMask, c.entriesPerTable - 2) << c.command;
+        // Each table starts on a huge-page boundary and comes empty.
+        for (Colour side : {White, Black}) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(ttTable[side]) % LargeBlockAlignment, 0u)
+                << c.command;
+            EXPECT_EQ(ttTable[side][ttSize - 1].key(), 0u) << c.command;
+            EXPECT_EQ(ttTable[side][ttSize - 1].age(), 0) << c.command;
+        }
     }
     capturedOutput([] { ttAllocate(MinimumTableBytes); });
 }

@@ -1,0 +1,25 @@
+// Book moves at the root: every root move is weighed by the book value of
+// the position it leads to, divided by 4; when the weights add up to more
+// than 20 one move is drawn with probability in proportion to its weight.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+#include "position/types.h"
+
+// Root weights of this sum or less leave the move to the search.
+inline constexpr int32_t BookMoveThreshold = 20;
+
+// The index of the move the draw r (0 to 32,767) picks among weights that
+// sum to total: x = total * r / 32767, then the first move whose weight
+// brings x below 0, or else the last move of positive weight; -1 when no
+// weight is positive.
+int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32_t r);
+
+// For a search with the book on: weighs the root moves in list order into
+// weights (kept for the search's bias), printing "Book: <move> -> <weight>"
+// for every weight that is not 0, and returns the book move when their sum is above
+// the threshold, otherwise a value with the EndOfList bit. The draw comes
+// from the process's random generator.
+Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_t* weights);

@@ -1,0 +1,105 @@
+// Book commands and the book-building modes.
+#include "driver/book_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "book/book_building.h"
+#include "book/book_export.h"
+#include "book/book_table.h"
+#include "book/learn_file.h"
+#include "book/learning.h"
+#include "driver/commands.h"
+#include "driver/game_end.h"
+
+namespace {
+
+constexpr std::int32_t BookOn = 1;
+constexpr std::int32_t Learning = 2;
+
+// The game moves the book replays and takes back, on the game.
+GameMoves gameMovesOf(Game& game) {
+    GameMoves moves;
+    moves.play = [](void* context, Move move) {
+        return playGameMove(*static_cast<Game*>(context), move);
+    };
+    moves.takeBack = [](void* context) { return undoGameMove(*static_cast<Game*>(context)); };
+    moves.context = &game;
+    return moves;
+}
+
+void say(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+// A file the mode cannot do without: a message and the quit path, with a
+// failure status.
+[[noreturn]] void missingFile(Game& game, const char* what, const char* name) {
+    std::printf("Cannot %s %s: %s\n", what, name, std::strerror(errno));
+    quitProgram(game, 1);
+}
+
+[[noreturn]] void buildBook(Game& game) {
+    say("Creating book ...\n");
+    std::FILE* games = std::fopen("games.pgn", "r");
+    if (games == nullptr) missingFile(game, "open", "games.pgn");
+    makeBook(games, game.position, gameMovesOf(game));
+    std::fclose(games);
+    quitProgram(game, 0);
+}
+
+[[noreturn]] void exportTheBook(Game& game) {
+    say("Exporting book ...\n");
+    std::FILE* out = std::fopen("book.pgn", "w");
+    if (out == nullptr) missingFile(game, "create", "book.pgn");
+    const bool written = exportBook(out, game.position) == 0;
+    if (std::fclose(out) != 0 || !written) {
+        std::printf("Cannot write book.pgn: %s\n", std::strerror(errno));
+        quitProgram(game, 1);
+    }
+    quitProgram(game, 0);
+}
+
+}  // namespace
+
+const char* learnFileName() {
+    static char name[32];
+    if (name[0] == '\0') std::snprintf(name, sizeof name, "tw-%s.bin", engineVersion);
+    return name;
+}
+
+void switchBookOn(Game& game, std::int32_t mode) {
+    game.state.bookMode = mode;
+    if (loadLearnFile(learnFileName()) != 0) game.state.bookMode = 0;
+}
+
+void learnFromResult(Game& game, const char* result) {
+    std::int32_t factor = 0;
+    if (game.state.bookMode != Learning ||
+        !gameWeightFactor(result, game.position.computerSide, game.state.ratingDiff, factor))
+        return;
+    learnFromGame(game.position, gameMovesOf(game), factor, game.state.decisivePly);
+}
+
+int saveLearningAtQuit(const Game& game) {
+    if (game.state.bookMode != Learning) return 0;
+    return saveLearnFile(learnFileName());
+}
+
+bool isBookModeWord(const char* word) {
+    return std::strcmp(word, "exportBook") == 0 || std::strcmp(word, "makeBook") == 0 ||
+           std::strcmp(word, "weedBook") == 0;
+}
+
+void runBookMode(Game& game, const char* word) {
+    const bool exporting = std::strcmp(word, "exportBook") == 0;
+    switchBookOn(game, exporting ? BookOn : Learning);
+    if (game.state.bookMode == 0) quitProgram(game, 1);
+    if (exporting) exportTheBook(game);
+    if (std::strcmp(word, "makeBook") == 0) buildBook(game);
+    say("Weeding book ...\n");
+    weedBook();
+    quitProgram(game, 0);
+}

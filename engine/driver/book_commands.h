@@ -1,0 +1,29 @@
+// The driver's side of the opening book: the learn file beside the program,
+// the "book" and "learn" commands, learning at "result", the save at "quit"
+// and the book-building mode words.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/game.h"
+
+// "tw-C10.3.bin": the learn file's name, in the current directory.
+const char* learnFileName();
+
+// Switches the book on (mode 1, "book") or on with learning (mode 2,
+// "learn"), loading the learn file; the book stays off when the table
+// cannot be allocated.
+void switchBookOn(Game& game, std::int32_t mode);
+
+// At "result": in learn mode, learns from the game for the result word.
+void learnFromResult(Game& game, const char* result);
+
+// At "quit": in learn mode, saves the learn file. Returns 0, or -1 when the
+// save failed (the message is printed).
+int saveLearningAtQuit(const Game& game);
+
+// True for the mode words "exportBook", "makeBook" and "weedBook".
+bool isBookModeWord(const char* word);
+
+// Runs a book mode after the start-up and ends the program.
+[[noreturn]] void runBookMode(Game& game, const char* word);

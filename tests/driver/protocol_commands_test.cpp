@@ -85,7 +85,7 @@ TEST(ProtocolCommands, PingNumbersAreReadLikeAtoiWithinThirtyTwoBits) {
 }
 
 // A tablebase directory without tables only reports the search for them.
-TEST(ProtocolCommands, TbpathWithoutTablesReportsTheSearchOnly) {
+TEST(ProtocolCommands, TbpathWithoutTables) {
     expectExchanges({
         {{"tbpath /nowhere/tb"}, {"Checking for Tablebase Files"}},
         {{"result 1-0", "new", "force", "e2e4"}, {}},

@@ -13,14 +13,9 @@ inline constexpr char Signature[64] =
     "Compressed by DATACOMP v 1.0 (c) 1991--1998 Morten Ilvesky\r\n\0\0\0";
 inline constexpr size_t SignatureSize = 64;
 
-// Offsets and fixed values of the header.
-inline constexpr size_t HeaderSizeOffset = 64;  // J, 4 bytes
-inline constexpr size_t BlockBitsOffset = 70;
-inline constexpr size_t DistanceCountOffset = 71;
-inline constexpr size_t BlockCountOffset = 72;  // n, 4 bytes
-inline constexpr size_t MagicOffset = 76;
+// The fixed bytes at offset 76 and the block records after the header.
 inline constexpr uint8_t Magic[4] = {0x00, 0x40, 0x01, 0xF5};
-inline constexpr size_t BlockRecordsOffset = 80;  // n records of 8 bytes
+inline constexpr size_t BlockRecordsOffset = 80;  // n records of 8 bytes, not read
 inline constexpr size_t BlockRecordSize = 8;
 
 inline constexpr int DistanceCount = 24;
@@ -32,7 +27,6 @@ inline constexpr int LengthCodes = 32;
 inline constexpr int SymbolCount = LiteralCount + DistanceCount * LengthCodes;
 // The code-length section's two meta alphabets of 64 symbols each.
 inline constexpr int MetaSymbols = 64;
-inline constexpr int MaxCodeLength = 31;
 // Runs in the code-length section cover at least this many lengths.
 inline constexpr int MinRun = 2;
 

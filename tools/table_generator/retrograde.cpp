@@ -72,7 +72,7 @@ class ClassAnalysis {
             for (uint64_t state = 0; state < layout_.statesPerSide; ++state) {
                 Placement placement;
                 placementOf(layout_, state, placement);
-                if (stateOf(layout_, placement) != state || !validPlacement(layout_, placement) ||
+                if (!validPlacement(layout_, placement) || stateOf(layout_, placement) != state ||
                     kingAttacked(layout_, placement, 1 - side))
                     continue;
                 classify(entry(side, state), placement, NoSquare);

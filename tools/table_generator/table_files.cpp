@@ -50,9 +50,16 @@ std::vector<uint8_t> tableBytes(const SolvedClass& solved, int side) {
             if (value == IllegalValue) continue;
             Placement placement;
             placementOf(layout, state, placement);
-            // Every image of the position under the board's symmetries, so
-            // that each entry the engine may compute for it is filled.
+            // Every image of the position under the board's symmetries that
+            // the index family takes as it is (the side to move's king on
+            // files a to d, and without pawns on or below the a1-h8
+            // diagonal), so that each entry it may compute is filled.
+            const int king = layout.kingSlot(toMove == StrongToMove ? White : Black);
             for (int t = 0; t < (layout.pawns ? 2 : 8); ++t) {
+                const int kingSquare = g.transform[t][placement.square[king]];
+                if (fileOf(kingSquare) > 3 ||
+                    (!layout.pawns && rankOf(kingSquare) > fileOf(kingSquare)))
+                    continue;
                 Placement image;
                 for (int man = 0; man < layout.men; ++man)
                     image.square[man] = g.transform[t][placement.square[man]];

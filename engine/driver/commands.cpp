@@ -20,6 +20,7 @@
 #include "position/setup.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
+#include "tablebase/registry.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ void executeCommand(Game& game, const char* line) {
         switchBookOn(game, 2);
         if (game.state.bookMode != 0) print("Learning is on.\n");
     } else if (is("tbpath")) {
-        print("Endgame tablebases are not available in this build.\n");
+        tablebasePathCommand(argument);
     } else if (is("analyze")) {
         game.state.analyzeMode = 1;
         game.state.forceMode = 0;

@@ -13,6 +13,7 @@
 #include "search/move_picker.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
+#include "tablebase/probe.h"
 
 namespace {
 
@@ -20,6 +21,25 @@ namespace {
 constexpr int32_t ShallowDepthLimit = 12;   // 4..12: shallow node
 constexpr int32_t QuiescencePlyLimit = 48;  // beyond this ply every quiet node is a quiescence node
 constexpr int32_t PollInterval = 20001;
+// Table depth of a tablebase score: deeper than any search result.
+constexpr int32_t TablebaseDepth = 48;
+
+// The full node's tablebase step: a position the tables know is scored
+// from them, stored in the table as exact, and counted in the report.
+bool tablebaseScore(Search& search, int32_t ply, Move bestMove, int32_t& score) {
+    const Position& position = search.position;
+    const TablebaseProbe probe = tbProbe(position, ply);
+    if (!probe.probed) return false;
+    ++search.stats.tbProbes;
+    if (!probe.found) return false;
+    ++search.stats.tbHits;
+    if (!search.stopRequested) {
+        ttStore(position, TablebaseDepth, bestMove, probe.score, -SearchInfinity, SearchInfinity,
+                ply);
+    }
+    score = probe.score;
+    return true;
+}
 
 }  // namespace
 
@@ -137,9 +157,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
             // nothing beats the evaluation.
             bestScore = eval;
         } else {
-            // Full node. Endgame tablebases are probed at this point when
-            // tables are registered; this build registers none, so the probe
-            // finds nothing and the node goes on with the null move.
+            // Full node: the tablebases first, then the null move.
+            if (int32_t score; tablebaseScore(search, ply, bestMove, score)) return score;
             if ((entry == nullptr || entry->depth < depth - 8 || entry->bound() == LowerBound ||
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {

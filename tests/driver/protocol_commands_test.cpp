@@ -84,9 +84,10 @@ TEST(ProtocolCommands, PingNumbersAreReadLikeAtoiWithinThirtyTwoBits) {
     engine.quit();
 }
 
-TEST(ProtocolCommands, TablebaseCommandIsRecognisedButNotAvailable) {
+// A tablebase directory without tables only reports the search for them.
+TEST(ProtocolCommands, TbpathWithoutTables) {
     expectExchanges({
-        {{"tbpath /nowhere/tb"}, {"Endgame tablebases are not available in this build."}},
+        {{"tbpath /nowhere/tb"}, {"Checking for Tablebase Files"}},
         {{"result 1-0", "new", "force", "e2e4"}, {}},
     });
 }

@@ -1,0 +1,28 @@
+// Read-only binary files of any size, as the tablebase code reads them:
+// open, size, seek to a 64-bit offset, read, close. Tablebase files pass
+// 4 GiB, beyond what the C library's long offsets reach everywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct TableFile;
+
+// The directory separator this system joins a directory and a file name
+// with.
+constexpr char DirectorySeparator = '/';
+
+// Opens a file for binary reading; none when it cannot be opened.
+TableFile* openTableFile(const char* path);
+void closeTableFile(TableFile* file);
+
+// Length of the file in bytes, -1 when it cannot be found.
+int64_t tableFileSize(TableFile* file);
+
+// Moves the read position; false on failure.
+bool seekTableFile(TableFile* file, uint64_t offset);
+
+// Reads up to bytes bytes at the read position and returns how many were
+// read; failed is set when fewer came because of an error rather than the
+// end of the file.
+size_t readTableFile(TableFile* file, void* buffer, size_t bytes, bool& failed);

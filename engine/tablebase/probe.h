@@ -1,0 +1,21 @@
+// The tablebase probe of the search: whether the registered tables know a
+// position and, if so, its exact score in the search's scale.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+struct TablebaseProbe {
+    bool probed;    // the position passed the cheap gates and was looked up
+    bool found;     // the tables know it; score holds its value
+    int32_t score;  // from the side to move's view, mate distances by ply
+};
+
+// Looks the position up; ply is its distance from the search's root.
+TablebaseProbe tbProbe(const Position& position, int32_t ply);
+
+// The value of entry index of the table of class id and side to move: 0
+// draw, above 0 a win, below 0 a loss for the side to move, 32,767 when the
+// entry cannot be had.
+int32_t readTableValue(int32_t id, int32_t side, uint32_t index);

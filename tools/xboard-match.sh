@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# Plays a match between two engines under XBoard (in a virtual X server) and
+# checks how every game ended: by mate, a draw rule, adjudication or
+# resignation. A game lost on time, stopped by an illegal move, a crash or a
+# protocol error, or a match that does not finish in time, fails the run.
+#
+#   tools/xboard-match.sh [options] FIRST SECOND
+#
+# FIRST and SECOND name an engine:
+#   tarnwick             the engine built here
+#   fairymax, phalanx, gnuchess, hoichess, sjeng
+#                        Debian's engines (from /usr/games)
+#   relayo:ENGINE        relayo in front of ENGINE (one of the above), run by
+#                        XBoard as a UCI engine through PolyGlot
+# Options:
+#   -g GAMES     games to play (default 2; colours alternate)
+#   -t SECONDS   base time per side (default 10)
+#   -i SECONDS   increment per move, may be fractional (default 0.1)
+#   -p WHO       pondering: none (default), first, second or both
+#   -o DIR       where the PGN, XBoard's debug file and the logs go
+#                (default: a new temporary directory)
+#   -r TRIES     tries for a match whose engine never answers its first
+#                commands (default 1); if it still has not answered, the
+#                run ends with status 77 and names the peer as the cause
+#   -b DIR       the build directory holding engine/tarnwick and
+#                adapter/relayo (default: build/release)
+#
+# Prints one line per game and the score. Exit status: 0 all games ended
+# properly, 1 a game did not, 2 wrong usage, 77 a program is missing or a
+# peer never answered (the caller treats this as "skipped").
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+games=2 base=10 increment=0.1 ponder=none out="" tries=1 build="$here/build/release"
+usage() {
+    sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 2
+}
+while getopts "g:t:i:p:o:r:b:h" flag; do
+    case $flag in
+    g) games=$OPTARG ;;
+    t) base=$OPTARG ;;
+    i) increment=$OPTARG ;;
+    p) ponder=$OPTARG ;;
+    o) out=$OPTARG ;;
+    r) tries=$OPTARG ;;
+    b) build=$(cd "$OPTARG" && pwd) ;;
+    *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -eq 2 ] || usage
+case $ponder in none | first | second | both) ;; *) usage ;; esac
+[[ $games =~ ^[0-9]+$ && $tries =~ ^[0-9]+$ && $base =~ ^[0-9]+$ ]] || usage
+[[ $increment =~ ^[0-9]+(\.[0-9]+)?$ ]] || usage
+
+export PATH="/usr/games:$PATH"
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+for tool in xboard xvfb-run timeout awk; do
+    command -v "$tool" >/dev/null || skip "'$tool' is not installed (tools/install-deps.sh --real-clients installs it)"
+done
+
+if [ -z "$out" ]; then
+    out=$(mktemp -d "${TMPDIR:-/tmp}/xboard-match.XXXXXX")
+fi
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+# The xboard command line of a Debian engine.
+peerCommand() {
+    case $1 in
+    fairymax) echo "fairymax" ;;
+    phalanx) echo "phalanx" ;;
+    gnuchess) echo "gnuchess --xboard" ;;
+    hoichess) echo "hoichess" ;;
+    sjeng) echo "sjeng" ;;
+    *) return 1 ;;
+    esac
+}
+
+# Sets program (the command XBoard starts), uci (true/false) and
+# directory (where it runs) for one side.
+describe() {
+    local spec=$1 side=$2
+    directory="$out/$side"
+    mkdir -p "$directory"
+    uci=false
+    # Fairy-Max 5.0b crashes now and then on the "computer" command that
+    # XBoard sends in matches: it is sent an empty string instead.
+    computerString=computer
+    [ "$spec" = fairymax ] && computerString=""
+    case $spec in
+    tarnwick)
+        program="$build/engine/tarnwick"
+        [ -x "$program" ] || skip "$program is not built"
+        ;;
+    relayo:*)
+        local behind=${spec#relayo:} engine
+        if [ "$behind" = tarnwick ]; then
+            engine="$build/engine/tarnwick"
+            [ -x "$engine" ] || skip "$engine is not built"
+        else
+            engine=$(peerCommand "$behind") || usage
+            command -v "${engine%% *}" >/dev/null || skip "'${engine%% *}' is not installed"
+            engine="$(command -v "${engine%% *}")${engine#"${engine%% *}"}"
+        fi
+        [ -x "$build/adapter/relayo" ] || skip "$build/adapter/relayo is not built"
+        command -v polyglot >/dev/null || skip "'polyglot' is not installed"
+        cat >"$directory/Relayo.eng" <<EOF
+[ENGINE]
+Name=Relayo $behind
+
+[OPTIONS]
+Program=$engine
+Logfile=true
+EOF
+        program="$build/adapter/relayo"
+        uci=true
+        ;;
+    *)
+        program=$(peerCommand "$spec") || usage
+        command -v "${program%% *}" >/dev/null || skip "'${program%% *}' is not installed"
+        ;;
+    esac
+    # A side that must not ponder gets "easy" in place of XBoard's "hard".
+    if [ "$ponder" != both ] && [ "$ponder" != "$side" ] && [ "$ponder" != none ] && ! $uci; then
+        cat >"$directory/no-ponder.sh" <<EOF
+#!/bin/sh
+sed -u 's/^hard\$/easy/' | $program
+EOF
+        chmod +x "$directory/no-ponder.sh"
+        program="$directory/no-ponder.sh"
+    fi
+}
+
+describe "$1" first
+firstProgram=$program firstUci=$uci firstDir=$directory firstComputer=$computerString
+describe "$2" second
+secondProgram=$program secondUci=$uci secondDir=$directory secondComputer=$computerString
+
+ponderFlag=-xponder
+[ "$ponder" != none ] && ponderFlag=-ponder
+
+# Seconds one game may take at most: both clocks used up over a long game,
+# plus time to start and stop the engines.
+perGame=$(awk -v b="$base" -v i="$increment" 'BEGIN { printf "%d", 2 * (b + 150 * i) + 30 }')
+limit=$((games * perGame + 30))
+
+# Whether an engine of this run never printed a line: its side's log (or
+# XBoard's debug file for an xboard engine) shows no output from it.
+silentPeer() {
+    local side dir uciFlag
+    for side in first second; do
+        if [ $side = first ]; then dir=$firstDir uciFlag=$firstUci; else dir=$secondDir uciFlag=$secondUci; fi
+        if $uciFlag; then
+            grep -q ': S> ' "$dir/Relayo.log" 2>/dev/null || { echo "$side"; return 0; }
+        else
+            grep -qE "<$side *: ." "$out/xboard.debug" 2>/dev/null || { echo "$side"; return 0; }
+        fi
+    done
+    return 1
+}
+
+runMatch() {
+    rm -f "$out/games.pgn" "$out/xboard.debug" "$firstDir/Relayo.log" "$secondDir/Relayo.log"
+    local uciFlags=()
+    $firstUci && uciFlags+=(-fUCI)
+    $secondUci && uciFlags+=(-sUCI)
+    (
+        cd "$out" || exit 1
+        timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1024x768x24" \
+            xboard -fcp "$firstProgram" -fd "$firstDir" -scp "$secondProgram" -sd "$secondDir" \
+            "${uciFlags[@]}" -firstComputerString "$firstComputer" -secondComputerString "$secondComputer" \
+            -adapterCommand 'polyglot -noini -log true -lf polyglot.log -ec "%fcp" -ed "%fd"' \
+            -mm -mg "$games" -tc "0:$(printf '%02d' "$base")" -inc "$increment" "$ponderFlag" \
+            -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/xboard.debug" \
+            -xexit -xpopup -autoflag -testClaims true -checkMates true -materialDraws true \
+            -trivialDraws true -adjudicateLossThreshold -1000 -adjudicateDrawMoves 200 \
+            -saveSettingsOnExit false -settingsFile /dev/null -soundProgram "" \
+            >"$out/xboard.out" 2>&1
+    )
+}
+
+for ((try = 1; ; try++)); do
+    runMatch
+    status=$?
+    [ -s "$out/games.pgn" ] && [ $status -eq 0 ] && break
+    peer=$(silentPeer) || break
+    if [ "$try" -ge "$tries" ]; then
+        [ $peer = first ] && spec=$1 || spec=$2
+        skip "$spec never answered its first commands in $tries tries: a fault of the peer, not of this match (logs in $out)"
+    fi
+    echo "retrying: $peer engine never answered its first commands"
+done
+
+if [ $status -ne 0 ]; then
+    echo "FAILED: XBoard ended with status $status (124: the match did not finish in ${limit}s); logs in $out"
+fi
+
+# One line per game from the PGN: the players, the result and XBoard's
+# comment on how the game ended; then the checks and the score.
+awk -v expected="$games" -v status="$status" '
+function finish() {
+    if (white == "") return
+    n++
+    # the last brace comment of the movetext is the note of XBoard on the ending
+    reason = ""
+    text = movetext
+    while (match(text, /\{[^}]*\}/)) { reason = substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) }
+    ok = result != "*" && reason ~ /[Mm]ate|[Rr]epetition|50|[Ff]ifty|[Ii]nsufficient|[Ss]talemate|[Dd]raw|[Aa]djudication|[Rr]esign/ &&
+         reason !~ /[Ii]llegal|[Tt]ime|[Ff]lag|[Ff]alse|[Cc]rash|[Ee]xit|[Ee]rror|[Dd]isconnect|[Kk]illed/
+    printf "game %d: %s - %s %s {%s}%s\n", n, white, black, result, reason, ok ? "" : "  <- BAD ENDING"
+    if (!ok) bad++
+    if (result == "1-0") score[white] += 1
+    else if (result == "0-1") score[black] += 1
+    else if (result == "1/2-1/2") { score[white] += 0.5; score[black] += 0.5 }
+    players[white] = 1; players[black] = 1
+    white = ""; movetext = ""
+}
+/^\[White "/ { finish(); white = substr($0, 9, length($0) - 10) }
+/^\[Black "/ { black = substr($0, 9, length($0) - 10) }
+/^\[Result "/ { result = substr($0, 10, length($0) - 11) }
+/^[^[]/ { movetext = movetext " " $0 }
+END {
+    finish()
+    text = ""
+    for (p in players) text = text sprintf("%s%s %g", text == "" ? "" : ", ", p, score[p])
+    printf "score after %d of %d games: %s\n", n, expected, text
+    if (n < expected) printf "FAILED: only %d of %d games were played\n", n, expected
+    exit (bad > 0 || n < expected || status != 0) ? 1 : 0
+}' "$out/games.pgn" 2>/dev/null || {
+    [ -f "$out/games.pgn" ] || echo "FAILED: no games were saved; logs in $out"
+    exit 1
+}

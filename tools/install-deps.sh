@@ -1,14 +1,87 @@
 #!/usr/bin/env bash
-# Installs what the build and the test suite need on a fresh Debian machine:
-# a C++20 compiler, CMake and GoogleTest. Does nothing when all are present.
+# Installs what is missing on a Debian machine, with apt-get (as root, or
+# through sudo), and checks the versions the build needs.
+#
+#   tools/install-deps.sh          what building the programs needs:
+#                                  a C++20 compiler (g++ 10 or later), CMake
+#                                  3.20 or later, make
+#   tools/install-deps.sh --tests  that, and what the test suite needs:
+#                                  GoogleTest, clang with libFuzzer for the
+#                                  fuzz targets, and the real programs the
+#                                  tests play against: XBoard, Xvfb,
+#                                  PolyGlot, Fairy-Max, Phalanx, GNU Chess,
+#                                  HoiChess, Sjeng
+#
+# Does nothing when everything is present.
 set -euo pipefail
+
+tests=false
+case "${1:-}" in
+"") ;;
+--tests) tests=true ;;
+*)
+    sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 2
+    ;;
+esac
+
+# Debian package, and the file or command that shows it is installed.
+packages=(
+    "g++ /usr/bin/g++"
+    "cmake /usr/bin/cmake"
+    "make /usr/bin/make"
+)
+if $tests; then
+    packages+=(
+        "libgtest-dev /usr/include/gtest/gtest.h"
+        "clang /usr/bin/clang++"
+        "libclang-rt-dev $(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || echo /nonexistent)"
+        "xboard /usr/games/xboard"
+        "xvfb /usr/bin/xvfb-run"
+        "xauth /usr/bin/xauth"
+        "polyglot /usr/games/polyglot"
+        "fairymax /usr/games/fairymax"
+        "phalanx /usr/games/phalanx"
+        "gnuchess /usr/games/gnuchess"
+        "hoichess /usr/games/hoichess"
+        "sjeng /usr/games/sjeng"
+    )
+fi
+
 need=()
-command -v g++ >/dev/null 2>&1 || need+=(g++)
-command -v cmake >/dev/null 2>&1 || need+=(cmake)
-command -v make >/dev/null 2>&1 || need+=(make)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ ${#need[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}"
+for entry in "${packages[@]}"; do
+    [ -e "${entry#* }" ] || need+=("${entry%% *}")
+done
+
+if [ ${#need[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        run=()
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        run=(sudo)
+    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+        run=(sudo) # sudo asks for the password on the terminal
+    else
+        echo "install-deps: these Debian packages are missing: ${need[*]}" >&2
+        echo "install-deps: installing them needs root; run as root (or ask your administrator):" >&2
+        echo "    apt-get update && apt-get install -y ${need[*]}" >&2
+        exit 1
+    fi
+    echo "install-deps: installing ${need[*]}"
+    "${run[@]}" apt-get update -q
+    "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+fi
+
+# Version checks: CMake 3.20 (the minimum in CMakeLists.txt) and a compiler
+# that knows C++20.
+versionAtLeast() { [ "$(printf '%s\n%s\n' "$2" "$1" | sort -V | head -1)" = "$2" ]; }
+cmakeVersion=$(cmake --version | awk 'NR == 1 { print $3 }')
+versionAtLeast "$cmakeVersion" 3.20 || {
+    echo "install-deps: CMake $cmakeVersion is too old: 3.20 or later is needed" >&2
+    exit 1
+}
+gccVersion=$(g++ -dumpfullversion 2>/dev/null || g++ -dumpversion)
+versionAtLeast "$gccVersion" 10 || {
+    echo "install-deps: g++ $gccVersion is too old: g++ 10 or later (C++20) is needed" >&2
+    exit 1
+}
+exit 0

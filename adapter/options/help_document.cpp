@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/document_opener.h"
 #include "platform/file_paths.h"
@@ -17,16 +18,23 @@ bool fileExists(const std::string& path) {
 }  // namespace
 
 // The document is looked for in the current directory (where interfaces
-// normally start the adapter) and then beside the program, where the build
-// puts it. A missing document opens nothing.
+// normally start the adapter), then beside the program, where the build
+// puts it, and then in the documentation directory of an installation
+// (<prefix>/share/doc/relayo beside <prefix>/bin). A missing document opens
+// nothing.
 void openHelp() {
-    std::string here = currentDirectory();
-    std::string path = (here.empty() ? std::string(".") : here) + "/" + kHelpDocument;
-    if (!fileExists(path)) {
-        std::string besideProgram = programDirectory();
-        if (besideProgram.empty()) return;
-        path = besideProgram + "/" + kHelpDocument;
-        if (!fileExists(path)) return;
+    const std::string here = currentDirectory();
+    std::vector<std::string> candidates{(here.empty() ? std::string(".") : here) + "/" +
+                                        kHelpDocument};
+    const std::string besideProgram = programDirectory();
+    if (!besideProgram.empty()) {
+        candidates.push_back(besideProgram + "/" + kHelpDocument);
+        candidates.push_back(besideProgram + "/../share/doc/relayo/" + kHelpDocument);
     }
-    openDocument(path);
+    for (const std::string& path : candidates) {
+        if (fileExists(path)) {
+            openDocument(path);
+            return;
+        }
+    }
 }

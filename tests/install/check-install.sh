@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs the build given as the argument into a temporary prefix and
+# checks what was installed.
+set -euo pipefail
+build=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/install-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+for file in bin/tarnwick bin/relayo share/man/man6/tarnwick.6 share/man/man6/relayo.6 \
+    share/doc/relayo/Relayo.html share/doc/relayo/Relayo.eng.example; do
+    [ -f "$prefix/$file" ] || fail "$file was not installed"
+done
+for program in tarnwick relayo; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
+
+# The manual pages: every section a reader looks for, and no formatter
+# warnings (when groff is there to format them).
+for page in tarnwick relayo; do
+    for section in NAME SYNOPSIS DESCRIPTION FILES EXAMPLES; do
+        grep -q "^\.SH \"\{0,1\}$section" "$prefix/share/man/man6/$page.6" ||
+            fail "$page.6 has no $section section"
+    done
+    if command -v groff >/dev/null; then
+        warnings=$(groff -man -ww -z "$prefix/share/man/man6/$page.6" 2>&1)
+        [ -z "$warnings" ] || fail "$page.6 formats with warnings: $warnings"
+    fi
+done
+
+# The installed engine answers an interface.
+answer=$(printf 'xboard\nprotover 2\nquit\n' | timeout 20 "$prefix/bin/tarnwick" || true)
+grep -q '^feature done=1$' <<<"$answer" || fail "the installed tarnwick did not answer protover 2"
+
+# The installed adapter opens the installed help page with the desktop's
+# opener (a stand-in that records its argument), started where there is no
+# Relayo.html.
+mkdir -p "$work/bin" "$work/run"
+cat >"$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+echo "\$1" > "$work/opened.tmp" && mv "$work/opened.tmp" "$work/opened.txt"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+cp "$prefix/share/doc/relayo/Relayo.eng.example" "$work/run/Relayo.eng"
+(
+    cd "$work/run"
+    {
+        echo "setoption name Help"
+        for _ in $(seq 300); do
+            [ -f "$work/opened.txt" ] && break
+            sleep 0.1
+        done
+        echo quit
+    } | PATH="$work/bin:$PATH" timeout 60 "$prefix/bin/relayo" >/dev/null
+)
+opened=$(cat "$work/opened.txt" 2>/dev/null || true)
+[ "$opened" = "$prefix/bin/../share/doc/relayo/Relayo.html" ] ||
+    fail "relayo opened '$opened', not the installed help page"
+
+[ $failures -eq 0 ] && echo "install layout: all checks passed"
+exit $((failures > 0))

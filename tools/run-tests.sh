@@ -9,6 +9,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The scores of the matches played under XBoard.
+for report in build/release/tests/real_clients/*/report.txt; do
+    [ -f "$report" ] && echo "$(basename "$(dirname "$report")"): $(tail -1 "$report")"
+done
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 cmake --build build/sanitize -j "$jobs"

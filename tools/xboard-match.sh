@@ -10,6 +10,7 @@
 #   tarnwick             the engine built here
 #   fairymax, phalanx, gnuchess, hoichess, sjeng
 #                        Debian's engines (from /usr/games)
+#   /path/to/program     any other xboard engine
 #   relayo:ENGINE        relayo in front of ENGINE (one of the above), run by
 #                        XBoard as a UCI engine through PolyGlot
 # Options:
@@ -25,7 +26,7 @@
 #   -b DIR       the build directory holding engine/tarnwick and
 #                adapter/relayo (default: build/release)
 #
-# Prints one line per game and the score. Exit status: 0 all games ended
+# Prints one line per game and the score (also kept in DIR/report.txt). Exit status: 0 all games ended
 # properly, 1 a game did not, 2 wrong usage, 77 a program is missing or a
 # peer never answered (the caller treats this as "skipped").
 set -uo pipefail
@@ -72,6 +73,7 @@ out=$(cd "$out" && pwd)
 # The xboard command line of a Debian engine.
 peerCommand() {
     case $1 in
+    /*) [ -x "$1" ] && echo "$1" ;;
     fairymax) echo "fairymax" ;;
     phalanx) echo "phalanx" ;;
     gnuchess) echo "gnuchess --xboard" ;;
@@ -109,6 +111,16 @@ describe() {
         fi
         [ -x "$build/adapter/relayo" ] || skip "$build/adapter/relayo is not built"
         command -v polyglot >/dev/null || skip "'polyglot' is not installed"
+        # The engine starts through a wrapper that records its process id:
+        # an engine left running after the match (relayo is ended by
+        # XBoard without waiting for it) is stopped by endEngines.
+        cat >"$directory/engine.sh" <<EOF
+#!/bin/sh
+echo \$\$ >>"$directory/engine.pids"
+exec $engine
+EOF
+        chmod +x "$directory/engine.sh"
+        engine="$directory/engine.sh"
         cat >"$directory/Relayo.eng" <<EOF
 [ENGINE]
 Name=Relayo $behind
@@ -116,6 +128,7 @@ Name=Relayo $behind
 [OPTIONS]
 Program=$engine
 Logfile=true
+TerminateHard=true
 EOF
         program="$build/adapter/relayo"
         uci=true
@@ -149,16 +162,18 @@ ponderFlag=-xponder
 perGame=$(awk -v b="$base" -v i="$increment" 'BEGIN { printf "%d", 2 * (b + 150 * i) + 30 }')
 limit=$((games * perGame + 30))
 
-# Whether an engine of this run never printed a line: its side's log (or
-# XBoard's debug file for an xboard engine) shows no output from it.
+# Whether an engine of this run never answered its first commands: its
+# side's log (relayo's, or XBoard's debug file for an xboard engine) shows
+# neither a feature line nor a move from it. A greeting alone does not count:
+# GNU Chess prints "Chess" and then sometimes hangs at its start.
 silentPeer() {
     local side dir uciFlag
     for side in first second; do
         if [ $side = first ]; then dir=$firstDir uciFlag=$firstUci; else dir=$secondDir uciFlag=$secondUci; fi
         if $uciFlag; then
-            grep -q ': S> ' "$dir/Relayo.log" 2>/dev/null || { echo "$side"; return 0; }
+            grep -qE ': S> (feature|move) ' "$dir/Relayo.log" 2>/dev/null || { echo "$side"; return 0; }
         else
-            grep -qE "<$side *: ." "$out/xboard.debug" 2>/dev/null || { echo "$side"; return 0; }
+            grep -qE "<$side *: (feature|move) " "$out/xboard.debug" 2>/dev/null || { echo "$side"; return 0; }
         fi
     done
     return 1
@@ -175,7 +190,7 @@ runMatch() {
             xboard -fcp "$firstProgram" -fd "$firstDir" -scp "$secondProgram" -sd "$secondDir" \
             "${uciFlags[@]}" -firstComputerString "$firstComputer" -secondComputerString "$secondComputer" \
             -adapterCommand 'polyglot -noini -log true -lf polyglot.log -ec "%fcp" -ed "%fd"' \
-            -mm -mg "$games" -tc "0:$(printf '%02d' "$base")" -inc "$increment" "$ponderFlag" \
+            -mm -mg "$games" -tc "$((base / 60)):$(printf %02d $((base % 60)))" -inc "$increment" "$ponderFlag" \
             -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/xboard.debug" \
             -xexit -xpopup -autoflag -testClaims true -checkMates true -materialDraws true \
             -trivialDraws true -adjudicateLossThreshold -1000 -adjudicateDrawMoves 200 \
@@ -184,25 +199,27 @@ runMatch() {
     )
 }
 
-for ((try = 1; ; try++)); do
-    runMatch
-    status=$?
-    [ -s "$out/games.pgn" ] && [ $status -eq 0 ] && break
-    peer=$(silentPeer) || break
-    if [ "$try" -ge "$tries" ]; then
-        [ $peer = first ] && spec=$1 || spec=$2
-        skip "$spec never answered its first commands in $tries tries: a fault of the peer, not of this match (logs in $out)"
+# Stops the engines that relayo started and left running.
+endEngines() {
+    local pid
+    for pid in $(cat "$firstDir/engine.pids" "$secondDir/engine.pids" 2>/dev/null); do
+        kill "$pid" 2>/dev/null
+    done
+    rm -f "$firstDir/engine.pids" "$secondDir/engine.pids"
+}
+
+# One line per game from the PGN: the players, the result and the note of
+# XBoard on how the game ended; then the score. Fails when a game ended
+# badly, games are missing or XBoard itself failed.
+checkGames() {
+    if [ $status -ne 0 ]; then
+        echo "FAILED: XBoard ended with status $status (124: the match did not finish in ${limit}s); logs in $out"
     fi
-    echo "retrying: $peer engine never answered its first commands"
-done
-
-if [ $status -ne 0 ]; then
-    echo "FAILED: XBoard ended with status $status (124: the match did not finish in ${limit}s); logs in $out"
-fi
-
-# One line per game from the PGN: the players, the result and XBoard's
-# comment on how the game ended; then the checks and the score.
-awk -v expected="$games" -v status="$status" '
+    if [ ! -f "$out/games.pgn" ]; then
+        echo "FAILED: no games were saved; logs in $out"
+        return 1
+    fi
+    awk -v expected="$games" -v status="$status" '
 function finish() {
     if (white == "") return
     n++
@@ -231,7 +248,22 @@ END {
     printf "score after %d of %d games: %s\n", n, expected, text
     if (n < expected) printf "FAILED: only %d of %d games were played\n", n, expected
     exit (bad > 0 || n < expected || status != 0) ? 1 : 0
-}' "$out/games.pgn" 2>/dev/null || {
-    [ -f "$out/games.pgn" ] || echo "FAILED: no games were saved; logs in $out"
-    exit 1
+}' "$out/games.pgn"
 }
+
+for ((try = 1; ; try++)); do
+    runMatch
+    status=$?
+    endEngines
+    report=$(checkGames) && { echo "$report" | tee "$out/report.txt"; exit 0; }
+    if ! peer=$(silentPeer); then
+        echo "$report"
+        exit 1
+    fi
+    [ $peer = first ] && spec=$1 || spec=$2
+    if [ "$try" -ge "$tries" ]; then
+        echo "$report"
+        skip "$spec never answered its first commands in $tries tries: a fault of the peer, not of this match (logs in $out)"
+    fi
+    echo "retrying: $spec never answered its first commands"
+done

@@ -11,7 +11,7 @@ cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 # The scores of the matches played under XBoard.
 for report in build/release/tests/real_clients/*/report.txt; do
-    [ -f "$report" ] && echo "$(basename "$(dirname "$report")"): $(tail -1 "$report")"
+    if [ -f "$report" ]; then echo "$(basename "$(dirname "$report")"): $(tail -1 "$report")"; fi
 done
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON

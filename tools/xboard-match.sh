@@ -180,7 +180,7 @@ silentPeer() {
 }
 
 runMatch() {
-    rm -f "$out/games.pgn" "$out/xboard.debug" "$firstDir/Relayo.log" "$secondDir/Relayo.log"
+    rm -f "$out/games.pgn" "$out/report.txt" "$out/xboard.debug" "$firstDir/Relayo.log" "$secondDir/Relayo.log"
     local uciFlags=()
     $firstUci && uciFlags+=(-fUCI)
     $secondUci && uciFlags+=(-sUCI)

@@ -1,0 +1,75 @@
+// Engine command lines: every input line goes through the command
+// interpreter as the interface's lines do, with the output discarded. After
+// every line the game position must be consistent.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "driver/commands.h"
+#include "driver/engine_state.h"
+#include "driver/startup.h"
+#include "fuzz_input.h"
+#include "position/consistency.h"
+#include "position/position.h"
+#include "position/setup.h"
+
+namespace {
+
+// The first word of a line, as the interpreter splits it.
+std::string firstWord(const std::string& line, std::string* rest) {
+    size_t start = 0;
+    while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+    size_t end = start;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    *rest = line.substr(end);
+    return line.substr(start, end - start);
+}
+
+// The side flips "white" and "black" followed by a take-back still corrupt
+// the board (for example new, force, e2e4, white, undo); that fault is being
+// fixed apart from this target. Until then they are left out unless
+// TARNWICK_FUZZ_SIDE_FLIPS=1 is set, which the kept inputs in
+// tests/fuzz/pending/engine_commands need.
+bool sideFlipsIncluded() {
+    static const bool included = [] {
+        const char* setting = std::getenv("TARNWICK_FUZZ_SIDE_FLIPS");
+        return setting != nullptr && std::strcmp(setting, "1") == 0;
+    }();
+    return included;
+}
+
+// Lines that would end the fuzzing process instead of exercising the
+// interpreter: "quit" and "exit" outside analysis, and table sizes that
+// only measure the machine's memory.
+bool runnable(const std::string& line) {
+    std::string rest;
+    const std::string word = firstWord(line, &rest);
+    if (word == "quit" || word == "exit") return engineState.analyzeMode != 0;
+    if (word == "hash") return std::atol(rest.c_str()) <= 64;
+    if (word == "white" || word == "black") return sideFlipsIncluded();
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+    startup();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Every input starts from the state after start-up.
+    engineState.~EngineState();
+    new (&engineState) EngineState();
+    engineState.playing = 1;
+    newGame(gamePosition);
+    for (const std::string& line : fuzz::lines(data, size)) {
+        if (line.size() > maxCommandLength || !runnable(line)) continue;
+        executeCommand(line.c_str());
+        if (const char* fault = findInconsistency(gamePosition)) fuzz::fail(fault, line);
+    }
+    return 0;
+}

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "driver/commands.h"
-#include "driver/engine_state.h"
+#include "driver/game.h"
 #include "driver/startup.h"
 #include "fuzz_input.h"
 #include "position/consistency.h"
@@ -28,9 +27,9 @@ std::string firstWord(const std::string& line, std::string* rest) {
 }
 
 // The side flips "white" and "black" followed by a take-back still corrupt
-// the board (for example new, force, e2e4, white, undo); that fault is being
-// fixed apart from this target. Until then they are left out unless
-// TARNWICK_FUZZ_SIDE_FLIPS=1 is set, which the kept inputs in
+// the board (new, force, e2e4, white, undo); that fault is being fixed apart
+// from this target. Until then they are left out unless
+// TARNWICK_FUZZ_SIDE_FLIPS=1 is set, as the inputs kept in
 // tests/fuzz/pending/engine_commands need.
 bool sideFlipsIncluded() {
     static const bool included = [] {
@@ -43,33 +42,40 @@ bool sideFlipsIncluded() {
 // Lines that would end the fuzzing process instead of exercising the
 // interpreter: "quit" and "exit" outside analysis, and table sizes that
 // only measure the machine's memory.
-bool runnable(const std::string& line) {
+bool runnable(const EngineState& state, const std::string& line) {
     std::string rest;
     const std::string word = firstWord(line, &rest);
-    if (word == "quit" || word == "exit") return engineState.analyzeMode != 0;
+    if (word == "quit" || word == "exit") return state.analyzeMode != 0;
     if (word == "hash") return std::atol(rest.c_str()) <= 64;
     if (word == "white" || word == "black") return sideFlipsIncluded();
     return true;
+}
+
+// The program's one game record.
+Game& game() {
+    static Game* const record = new Game;
+    return *record;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-    startup();
+    startup(game());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every input starts from the state after start-up.
-    engineState.~EngineState();
-    new (&engineState) EngineState();
-    engineState.playing = 1;
-    newGame(gamePosition);
+    Game& record = game();
+    record.state = EngineState{};
+    record.state.playing = 1;
+    newGame(record.position);
+    markGameStart(record);
     for (const std::string& line : fuzz::lines(data, size)) {
-        if (line.size() > maxCommandLength || !runnable(line)) continue;
-        executeCommand(line.c_str());
-        if (const char* fault = findInconsistency(gamePosition)) fuzz::fail(fault, line);
+        if (line.size() > maxCommandLength || !runnable(record.state, line)) continue;
+        executeCommand(record, line.c_str());
+        if (const char* fault = findInconsistency(record.position)) fuzz::fail(fault, line);
     }
     return 0;
 }

@@ -2,12 +2,12 @@
 // position when it is not one), every further line is read as a move. A
 // move read must be legal when the reader says so, and the coordinate text
 // written for a legal move must read back as the same move.
-#include "driver/move_text.h"
 #include "fuzz_input.h"
 #include "position/attack_tables.h"
 #include "position/consistency.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/move_text.h"
 #include "position/setup.h"
 
 namespace {

@@ -181,11 +181,31 @@ std::int32_t readBaseTimeMs(const char* text) {
     return clampToInt32(ms);
 }
 
+// The increment of "level": whole seconds with an optional decimal fraction.
+// XBoard sends fractional increments as they were given ("level 0 0:10
+// 0.1"); reading only the whole seconds would drop them.
+std::int32_t readIncrementMs(const char* text) {
+    const std::int32_t seconds = readNumber(text);
+    std::int64_t ms = clampedProduct(seconds, 1000);
+    const char* at = text;
+    while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+    const bool negative = *at == '-';
+    if (*at == '+' || *at == '-') ++at;
+    while (std::isdigit(static_cast<unsigned char>(*at))) ++at;
+    if (*at == '.') {
+        // Milliseconds: the first three digits of the fraction.
+        int scale = 100;
+        for (++at; std::isdigit(static_cast<unsigned char>(*at)) && scale > 0; ++at, scale /= 10)
+            ms += (negative ? -1 : 1) * (*at - '0') * scale;
+    }
+    return clampToInt32(ms);
+}
+
 void setLevel(EngineState& state, const CommandWords& words) {
     const std::int32_t moves = readNumber(words.word[1]);
     state.movesPerControl = moves == 0 ? 64 : moves;
     state.baseTimeMs = readBaseTimeMs(words.word[2]);
-    state.incrementMs = clampedProduct(readNumber(words.word[3]), 1000);
+    state.incrementMs = readIncrementMs(words.word[3]);
     state.secondsPerMove = 0;
     state.depthLimit = 0;
 }

@@ -46,6 +46,9 @@ TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
         {{"level 0 0:20 0", "time 2000", "otim 2000"}, "289"},
         {{"level 0 5 0", "time 6000", "otim 90000"}, "1875"},
         {{"level 0 2 12"}, "7739"},
+        // A fractional increment, as XBoard sends it: 120000 / 69 + 500 / 2.
+        {{"level 0 2 0.5"}, "1989"},
+        {{"level 0 2 0.25"}, "1864"},
         // Base time and clock beyond 32 bits are clamped: (2^31 - 1) / 69.
         {{"level 0 99999 0", "time 999999999"}, "31122951"},
         {{"level 40 5 0", "st 10", "time 100"}, "10000"},

@@ -26,9 +26,10 @@
 #   -b DIR       the build directory holding engine/tarnwick and
 #                adapter/relayo (default: build/release)
 #
-# Prints one line per game and the score (also kept in DIR/report.txt). Exit status: 0 all games ended
-# properly, 1 a game did not, 2 wrong usage, 77 a program is missing or a
-# peer never answered (the caller treats this as "skipped").
+# Prints one line per game and the score (also kept in DIR/report.txt).
+# Exit status: 0 all games ended properly, 1 a game did not, 2 wrong usage,
+# 77 a program is missing or a peer never answered (the caller treats this
+# as "skipped"). Pondering of a UCI side is left to XBoard and PolyGlot.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,7 +62,7 @@ skip() {
     exit 77
 }
 for tool in xboard xvfb-run timeout awk; do
-    command -v "$tool" >/dev/null || skip "'$tool' is not installed (tools/install-deps.sh --real-clients installs it)"
+    command -v "$tool" >/dev/null || skip "'$tool' is not installed (tools/install-deps.sh --tests installs it)"
 done
 
 if [ -z "$out" ]; then

@@ -71,6 +71,7 @@ runTarget() {
 export -f runTarget
 export build root seconds
 
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'runTarget {}' >"$build/summary.txt"
-cat "$build/summary.txt"
+# Each target writes its own summary line; they are shown in target order.
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'runTarget {} >"$build/{}.summary"'
+for name in "${targets[@]}"; do cat "$build/$name.summary"; done | tee "$build/summary.txt"
 ! grep -q FAILED "$build/summary.txt"

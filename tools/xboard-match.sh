@@ -252,10 +252,17 @@ END {
 }' "$out/games.pgn"
 }
 
-for ((try = 1; ; try++)); do
+for ((try = 1, serverTries = 1; ; try++)); do
     runMatch
     status=$?
     endEngines
+    # Two matches started at once may pick the same free X display; the one
+    # whose server then fails to start is played again.
+    if grep -q 'Xvfb failed to start' "$out/xboard.out" && [ $serverTries -lt 5 ]; then
+        echo "retrying: the virtual X server did not start"
+        ((try--, serverTries++))
+        continue
+    fi
     report=$(checkGames) && { echo "$report" | tee "$out/report.txt"; exit 0; }
     if ! peer=$(silentPeer); then
         echo "$report"

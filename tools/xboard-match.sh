@@ -25,6 +25,8 @@
 #                run ends with status 77 and names the peer as the cause
 #   -b DIR       the build directory holding engine/tarnwick and
 #                adapter/relayo (default: build/release)
+#   -c PGN       play nothing: check the endings of the games of PGN as
+#                those of a match of GAMES games (no engines are named)
 #
 # Prints one line per game and the score (also kept in DIR/report.txt).
 # Exit status: 0 all games ended properly, 1 a game did not, 2 wrong usage,
@@ -33,12 +35,12 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-games=2 base=10 increment=0.1 ponder=none out="" tries=1 build="$here/build/release"
+games=2 base=10 increment=0.1 ponder=none out="" tries=1 build="$here/build/release" checkOnly=""
 usage() {
     sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
     exit 2
 }
-while getopts "g:t:i:p:o:r:b:h" flag; do
+while getopts "g:t:i:p:o:r:b:c:h" flag; do
     case $flag in
     g) games=$OPTARG ;;
     t) base=$OPTARG ;;
@@ -47,14 +49,64 @@ while getopts "g:t:i:p:o:r:b:h" flag; do
     o) out=$OPTARG ;;
     r) tries=$OPTARG ;;
     b) build=$(cd "$OPTARG" && pwd) ;;
+    c) checkOnly=$OPTARG ;;
     *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# -eq 2 ] || usage
+[ -n "$checkOnly" ] && [ $# -eq 0 ] || [ $# -eq 2 ] || usage
 case $ponder in none | first | second | both) ;; *) usage ;; esac
 [[ $games =~ ^[0-9]+$ && $tries =~ ^[0-9]+$ && $base =~ ^[0-9]+$ ]] || usage
 [[ $increment =~ ^[0-9]+(\.[0-9]+)?$ ]] || usage
+
+# One line per game from the PGN: the players, the result and the note of
+# XBoard on how the game ended; then the score. Fails when a game ended
+# badly, games are missing or XBoard itself failed.
+checkGames() {
+    if [ $status -ne 0 ]; then
+        echo "FAILED: XBoard ended with status $status (124: the match did not finish in ${limit}s); logs in $(dirname "$pgn")"
+    fi
+    if [ ! -f "$pgn" ]; then
+        echo "FAILED: no games were saved; logs in $(dirname "$pgn")"
+        return 1
+    fi
+    awk -v expected="$games" -v status="$status" '
+function finish() {
+    if (white == "") return
+    n++
+    # the last brace comment of the movetext is the note of XBoard on the ending
+    reason = ""
+    text = movetext
+    while (match(text, /\{[^}]*\}/)) { reason = substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) }
+    ok = result != "*" && reason ~ /[Mm]ate|[Rr]epetition|50|[Ff]ifty|[Ii]nsufficient|[Ss]talemate|[Dd]raw|[Aa]djudication|[Rr]esign/ &&
+         reason !~ /[Ii]llegal|[Tt]ime|[Ff]lag|[Ff]alse|[Cc]rash|[Ee]xit|[Ee]rror|[Dd]isconnect|[Kk]illed/
+    printf "game %d: %s - %s %s {%s}%s\n", n, white, black, result, reason, ok ? "" : "  <- BAD ENDING"
+    if (!ok) bad++
+    if (result == "1-0") score[white] += 1
+    else if (result == "0-1") score[black] += 1
+    else if (result == "1/2-1/2") { score[white] += 0.5; score[black] += 0.5 }
+    players[white] = 1; players[black] = 1
+    white = ""; movetext = ""
+}
+/^\[White "/ { finish(); white = substr($0, 9, length($0) - 10) }
+/^\[Black "/ { black = substr($0, 9, length($0) - 10) }
+/^\[Result "/ { result = substr($0, 10, length($0) - 11) }
+/^[^[]/ { movetext = movetext " " $0 }
+END {
+    finish()
+    text = ""
+    for (p in players) text = text sprintf("%s%s %g", text == "" ? "" : ", ", p, score[p])
+    printf "score after %d of %d games: %s\n", n, expected, text
+    if (n < expected) printf "FAILED: only %d of %d games were played\n", n, expected
+    exit (bad > 0 || n < expected || status != 0) ? 1 : 0
+}' "$pgn"
+}
+
+if [ -n "$checkOnly" ]; then
+    status=0 pgn=$checkOnly
+    checkGames
+    exit
+fi
 
 export PATH="/usr/games:$PATH"
 skip() {
@@ -70,6 +122,7 @@ if [ -z "$out" ]; then
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+pgn="$out/games.pgn"
 
 # The xboard command line of a Debian engine.
 peerCommand() {
@@ -209,48 +262,6 @@ endEngines() {
     rm -f "$firstDir/engine.pids" "$secondDir/engine.pids"
 }
 
-# One line per game from the PGN: the players, the result and the note of
-# XBoard on how the game ended; then the score. Fails when a game ended
-# badly, games are missing or XBoard itself failed.
-checkGames() {
-    if [ $status -ne 0 ]; then
-        echo "FAILED: XBoard ended with status $status (124: the match did not finish in ${limit}s); logs in $out"
-    fi
-    if [ ! -f "$out/games.pgn" ]; then
-        echo "FAILED: no games were saved; logs in $out"
-        return 1
-    fi
-    awk -v expected="$games" -v status="$status" '
-function finish() {
-    if (white == "") return
-    n++
-    # the last brace comment of the movetext is the note of XBoard on the ending
-    reason = ""
-    text = movetext
-    while (match(text, /\{[^}]*\}/)) { reason = substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) }
-    ok = result != "*" && reason ~ /[Mm]ate|[Rr]epetition|50|[Ff]ifty|[Ii]nsufficient|[Ss]talemate|[Dd]raw|[Aa]djudication|[Rr]esign/ &&
-         reason !~ /[Ii]llegal|[Tt]ime|[Ff]lag|[Ff]alse|[Cc]rash|[Ee]xit|[Ee]rror|[Dd]isconnect|[Kk]illed/
-    printf "game %d: %s - %s %s {%s}%s\n", n, white, black, result, reason, ok ? "" : "  <- BAD ENDING"
-    if (!ok) bad++
-    if (result == "1-0") score[white] += 1
-    else if (result == "0-1") score[black] += 1
-    else if (result == "1/2-1/2") { score[white] += 0.5; score[black] += 0.5 }
-    players[white] = 1; players[black] = 1
-    white = ""; movetext = ""
-}
-/^\[White "/ { finish(); white = substr($0, 9, length($0) - 10) }
-/^\[Black "/ { black = substr($0, 9, length($0) - 10) }
-/^\[Result "/ { result = substr($0, 10, length($0) - 11) }
-/^[^[]/ { movetext = movetext " " $0 }
-END {
-    finish()
-    text = ""
-    for (p in players) text = text sprintf("%s%s %g", text == "" ? "" : ", ", p, score[p])
-    printf "score after %d of %d games: %s\n", n, expected, text
-    if (n < expected) printf "FAILED: only %d of %d games were played\n", n, expected
-    exit (bad > 0 || n < expected || status != 0) ? 1 : 0
-}' "$out/games.pgn"
-}
 
 for ((try = 1, serverTries = 1; ; try++)); do
     runMatch

@@ -7,7 +7,8 @@
 #   tools/xboard-match.sh [options] FIRST SECOND
 #
 # FIRST and SECOND name an engine:
-#   tarnwick             the engine built here
+#   tarnwick             the engine built here ("tarnwick -learn" and the
+#                        like: with those options)
 #   fairymax, phalanx, gnuchess, hoichess, sjeng
 #                        Debian's engines (from /usr/games)
 #   /path/to/program     any other xboard engine
@@ -149,9 +150,10 @@ describe() {
     computerString=computer
     [ "$spec" = fairymax ] && computerString=""
     case $spec in
-    tarnwick)
+    tarnwick | "tarnwick "*)
         program="$build/engine/tarnwick"
         [ -x "$program" ] || skip "$program is not built"
+        program+=${spec#tarnwick}
         ;;
     relayo:*)
         local behind=${spec#relayo:} engine

@@ -30,6 +30,8 @@ while [ $# -gt 0 ]; do
     shift
 done
 
+mkdir -p "$build" && build=$(cd "$build" && pwd)
+
 command -v clang++ >/dev/null || { echo "SKIPPED: clang++ is not installed (tools/install-deps.sh --tests)"; exit 77; }
 [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] ||
     { echo "SKIPPED: libFuzzer is not installed (tools/install-deps.sh --tests)"; exit 77; }
@@ -51,7 +53,10 @@ runTarget() {
     local name=$1 program="$build/fuzz_$1" log="$build/$1.log"
     local regressions="$root/tests/fuzz/regressions/$1" seeds="$root/tests/fuzz/corpus/$1"
     local work="$build/corpus/$1" artifacts="$build/artifacts/"
-    mkdir -p "$work" "$artifacts" "$seeds"
+    mkdir -p "$work" "$artifacts" "$seeds" "$build/run/$1"
+    # Files a target makes in its current directory (the engine's learn
+    # file after "book") stay in the build directory.
+    cd "$build/run/$1" || return 1
     : >"$log"
     local options=(-rss_limit_mb=2048 -timeout=20 -max_len=4096 -print_final_stats=1
                    "-artifact_prefix=$artifacts$1-")

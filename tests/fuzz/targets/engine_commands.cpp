@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "driver/commands.h"
 #include "driver/game.h"
@@ -26,19 +25,6 @@ std::string firstWord(const std::string& line, std::string* rest) {
     return line.substr(start, end - start);
 }
 
-// Two faults are still being fixed apart from this target: the side flips
-// "white" and "black" followed by a take-back corrupt the board (new,
-// force, e2e4, white, undo), and a negative "hash" size wraps to a 2 GiB
-// table. Until then such lines are left out unless TARNWICK_FUZZ_PENDING=1
-// is set, as the inputs kept in tests/fuzz/pending/engine_commands need.
-bool pendingFaultsIncluded() {
-    static const bool included = [] {
-        const char* setting = std::getenv("TARNWICK_FUZZ_PENDING");
-        return setting != nullptr && std::strcmp(setting, "1") == 0;
-    }();
-    return included;
-}
-
 // Lines that would end the fuzzing process instead of exercising the
 // interpreter: "quit" and "exit" outside analysis, and table sizes that
 // only measure the machine's memory.
@@ -48,9 +34,8 @@ bool runnable(const EngineState& state, const std::string& line) {
     if (word == "quit" || word == "exit") return state.analyzeMode != 0;
     if (word == "hash") {
         const long megabytes = std::atol(rest.c_str());
-        return megabytes <= 64 && (megabytes >= 0 || pendingFaultsIncluded());
+        return megabytes <= 64;
     }
-    if (word == "white" || word == "black") return pendingFaultsIncluded();
     return true;
 }
 

@@ -220,14 +220,17 @@ limit=$((games * perGame + 30))
 
 # Whether an engine of this run never answered its first commands: its
 # side's log (relayo's, or XBoard's debug file for an xboard engine) shows
-# neither a feature line nor a move from it. A greeting alone does not count:
-# GNU Chess prints "Chess" and then sometimes hangs at its start.
+# neither a feature line nor a move from it, or (behind relayo) its first
+# feature line came only after the game had started: the engine hung at its
+# start and then lost on time. A greeting alone does not count: GNU Chess
+# prints "Chess" and then sometimes hangs at its start.
 silentPeer() {
     local side dir uciFlag
     for side in first second; do
         if [ $side = first ]; then dir=$firstDir uciFlag=$firstUci; else dir=$secondDir uciFlag=$secondUci; fi
         if $uciFlag; then
-            grep -qE ': S> (feature|move) ' "$dir/Relayo.log" 2>/dev/null || { echo "$side"; return 0; }
+            awk -F': ' '$2 ~ /^S> (feature|move) / { found = 1; exit !($1 + 0 <= 5) } END { if (!found) exit 1 }' \
+                "$dir/Relayo.log" 2>/dev/null || { echo "$side"; return 0; }
         else
             grep -qE "<$side *: (feature|move) " "$out/xboard.debug" 2>/dev/null || { echo "$side"; return 0; }
         fi

@@ -20,8 +20,11 @@ constexpr int32_t MaxExchangeLength = 64;
 inline SquareSet xrayAttackers(const Position& position, Square q, Square t) {
     const PieceType line = lineType[q][t];
     if (line == Empty) return 0;
+    // Most lines have no slider of their kind behind q: skip the look-up.
+    const SquareSet sliders = beyond[t][q] & (position.byType[line] | position.byType[Queen]);
+    if (sliders == 0) return 0;
     const SquareSet reach = line == Rook ? rookAttacks(position, q) : bishopAttacks(position, q);
-    return reach & beyond[t][q] & (position.byType[line] | position.byType[Queen]);
+    return reach & sliders;
 }
 
 // The pieces of both colours that attack each target square of one capture

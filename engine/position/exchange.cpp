@@ -20,8 +20,11 @@ constexpr int32_t MaxExchangeLength = 64;
 inline SquareSet xrayAttackers(const Position& position, Square q, Square t) {
     const PieceType line = lineType[q][t];
     if (line == Empty) return 0;
+    // Most lines have no slider of their kind behind q: skip the look-up.
+    const SquareSet sliders = beyond[t][q] & (position.byType[line] | position.byType[Queen]);
+    if (sliders == 0) return 0;
     const SquareSet reach = line == Rook ? rookAttacks(position, q) : bishopAttacks(position, q);
-    return reach & beyond[t][q] & (position.byType[line] | position.byType[Queen]);
+    return reach & sliders;
 }
 
 // The pieces of both colours that attack each target square of one capture
@@ -39,18 +42,14 @@ struct TargetAttackers {
     }
 };
 
-int32_t exchangeValueWith(const Position& position, Move move, TargetAttackers& targets);
+// The piece-square values of one phase, [colour][kind][square].
+using PhaseValues = const int16_t (*)[7][64];
 
-}  // namespace
-
-int32_t exchangeValue(const Position& position, Move move) {
-    TargetAttackers targets;
-    return exchangeValueWith(position, move, targets);
-}
-
-namespace {
-
-int32_t exchangeValueWith(const Position& position, Move move, TargetAttackers& targets) {
+// Inlined into both callers: a capture list values all its moves at the
+// phase taken once.
+[[gnu::always_inline]] inline int32_t exchangeValueWith(const Position& position, Move move,
+                                                        PhaseValues value,
+                                                        TargetAttackers& targets) {
     const Square from = moveFrom(move), to = moveTo(move);
     const PieceType kind = movingKind(move);
     const Colour us = position.sideToMove, them = 1 - us;
@@ -67,8 +66,6 @@ int32_t exchangeValueWith(const Position& position, Move move, TargetAttackers& 
                 return -100;  // rook or bishop promotion
         }
     }
-    // The piece-square values of the current phase, [colour][kind][square].
-    const int16_t(*const value)[7][64] = pieceSquareTable[gamePhase(position)];
     int32_t gain[MaxExchangeLength];
     gain[0] = pieceValue[captured] + value[them][captured][to] -
               (value[us][kind][from] - value[us][kind][to]);
@@ -113,13 +110,19 @@ int32_t exchangeValueWith(const Position& position, Move move, TargetAttackers& 
 
 }  // namespace
 
+int32_t exchangeValue(const Position& position, Move move) {
+    TargetAttackers targets;
+    return exchangeValueWith(position, move, pieceSquareTable[gamePhase(position)], targets);
+}
+
 int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold) {
     if (isEndOfList(list[0])) return 0;
     int32_t score[MoveListSlots];
     TargetAttackers targets;
+    const PhaseValues value = pieceSquareTable[gamePhase(position)];
     int32_t count = 0;
     while (count < MoveListSlots && !isEndOfList(list[count])) {
-        score[count] = exchangeValueWith(position, list[count], targets);
+        score[count] = exchangeValueWith(position, list[count], value, targets);
         ++count;
     }
     // Stable insertion sort, highest score first: a move passes only the

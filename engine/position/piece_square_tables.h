@@ -16,9 +16,10 @@ void buildPieceSquareTables();
 // Phase from the sum of both material counters: the quotient by 1024, 7 with
 // full material. Promotions can push the quotient past 7; it is held at 7 so
 // that it always indexes the table (more material than the opening is still
-// the opening).
+// the opening). The shift floors where the division truncates, which
+// differs only below 0, where both are held at 0.
 inline int32_t phaseOfMaterial(int32_t totalMaterial) {
-    int32_t phase = totalMaterial / 1024;
+    int32_t phase = totalMaterial >> 10;
     return phase > 7 ? 7 : (phase < 0 ? 0 : phase);
 }
 

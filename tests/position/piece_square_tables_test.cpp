@@ -34,6 +34,11 @@ TEST(PieceSquareTablesTest, PhaseStaysInsideTheTable) {
     EXPECT_EQ(phaseOfMaterial(7167), 6);
     EXPECT_EQ(phaseOfMaterial(1023), 0);
     EXPECT_EQ(phaseOfMaterial(-460), 0);
+    EXPECT_EQ(phaseOfMaterial(1024), 1);
+    EXPECT_EQ(phaseOfMaterial(2047), 1);
+    // Below a whole step under 0 the quotient itself is negative.
+    EXPECT_EQ(phaseOfMaterial(-1024), 0);
+    EXPECT_EQ(phaseOfMaterial(-5000), 0);
     // Promotions can raise the material beyond a full army.
     EXPECT_EQ(phaseOfMaterial(20680), 7);
 }

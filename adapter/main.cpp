@@ -1,16 +1,16 @@
-// The adapter's entry: start-up, the main thread's wait loop, the
-// one-second timer tick, and the order of shutdown. The main thread does no
-// protocol work: the interface reader, the engine reader and the timer
-// thread do.
+// The adapter's entry: start-up, the main thread's wait loop, and the order
+// of shutdown. The main thread does no protocol work: the interface reader
+// (the UCI front end), the engine reader (the xboard side), the one-second
+// timer and the alarm of the adapter's own answers do. The objects are made
+// here and wired together, each layer handed only what it uses.
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "config/adapter_state.h"
-#include "config/config_file.h"
 #include "logging/log.h"
-#include "logging/priority_follow.h"
+#include "options/config_file.h"
+#include "platform/alarm.h"
 #include "platform/event.h"
 #include "platform/priority.h"
 #include "platform/thread_finish.h"
@@ -20,37 +20,31 @@
 #include "process/engine_quit.h"
 #include "process/engine_startup.h"
 #include "process/line_reader.h"
-#include "uci/fallback_bestmove.h"
-#include "uci/interface_commands.h"
-#include "xboard/engine_line.h"
+#include "process/priority_follow.h"
+#include "uci/front_end.h"
+#include "uci/interface_output.h"
+#include "xboard/engine_session.h"
 
 namespace {
 
 constexpr int kMainLoopWaitMs = 5000;
 constexpr int kTickIntervalMs = 1000;
 
-TickTimer tickTimer;
+// What ended the main loop.
+enum class LoopEnd { InterfaceGone, EngineGone, StartFailed };
 
-// Once a second: the status request of an active search, and the adapter's
-// own answer when the engine has not answered a stop in time.
-void onTick() {
-    if (adapterState.statusPolling == StatusPolling::Active) sendToEngine(".");
-    int countdown = adapterState.stopCountdown;
-    // The engine's move clears the countdown from the engine reader; the
-    // exchange makes sure a move that arrives now is not answered twice.
-    while (countdown != 0 &&
-           !adapterState.stopCountdown.compare_exchange_weak(countdown, countdown - 1)) {
-    }
-    if (countdown == 1) {
-        fallbackBestmove();
-        sendToEngine("new");
-    }
-}
+const char* const kUsage =
+    "Usage: relayo [CONFIGURATION-FILE]\n"
+    "A UCI engine that runs an xboard engine: it reads UCI commands on standard\n"
+    "input, starts the engine named by Program in the configuration file\n"
+    "(Relayo.eng in the current directory by default) and translates both ways.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 // Waits until the engine could not be started, the engine's output ends,
 // the interface reader ends or the quit sequence asks to stop; wakes every
 // five seconds to keep the engine's priority in step with the adapter's.
-void runMainLoop(LineReader& interfaceReader) {
+LoopEnd runMainLoop(LineReader& interfaceReader, TickTimer& tickTimer, EngineSession& session) {
     bool waitingForStart = true;
     for (;;) {
         Event* first = waitingForStart ? startedEvent() : &engineReader.finished();
@@ -62,12 +56,15 @@ void runMainLoop(LineReader& interfaceReader) {
         }
         if (signalled == 0 && waitingForStart) {
             closeStartedEvent();
-            tickTimer.start(kTickIntervalMs, kThreadPriorityNormal, onTick);
-            if (!engineReader.exists()) return;  // the engine could not be started
+            tickTimer.start(kTickIntervalMs, kThreadPriorityNormal,
+                            [&session] { session.onTick(); });
+            if (!engineReader.exists() || !engineProcess.running()) {
+                return engineQuitRequested() ? LoopEnd::InterfaceGone : LoopEnd::StartFailed;
+            }
             waitingForStart = false;
             continue;
         }
-        return;
+        return signalled == 0 ? LoopEnd::EngineGone : LoopEnd::InterfaceGone;
     }
 }
 
@@ -77,38 +74,86 @@ int main(int argc, char** argv) {
     // A write to an engine or interface that has gone must fail, not kill us.
     std::signal(SIGPIPE, SIG_IGN);
 
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::printf("%s\n", kAdapterVersion);
+        return 0;
+    }
+
     startLog();
     logLine(kAdapterVersion, "** Adapter:");
     initAdapterPriority();
 
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    readChosenConfigFile(arguments);
+    const ConfigChoice config = readChosenConfigFile(arguments);
+    if (config.named && !config.read) {
+        std::fprintf(stderr, "relayo: cannot read the configuration file \"%s\"\n",
+                     config.name.c_str());
+        return 2;
+    }
+
+    EngineSession session;
+    Alarm alarm;
+    alarm.start([&session] { session.onAlarm(); });
+    session.setLinks({sendToEngine, sendToInterface,
+                      [&alarm](std::optional<uint32_t> deadline) { alarm.set(deadline); }});
+    UciFrontEnd frontEnd(session);
+    if (!config.read) {
+        frontEnd.setStartProblem("no configuration file \"" + config.name +
+                                 "\" (Program is not set)");
+    } else {
+        frontEnd.setStartProblem("Program is not set in \"" + config.name + "\"");
+    }
 
     createStartedEvent();
     engineProcess.threadPriority = kThreadPriorityNormal;
-    setEngineLineHandler(handleEngineLine);
+    setEngineLineHandler([&session](const std::string& line) {
+        session.handleEngineLine(line);
+        return true;
+    });
 
     LineReader interfaceReader;
-    interfaceReader.setup(0, handleInterfaceLine, false);
+    interfaceReader.setup(
+        0, [&frontEnd](const std::string& line) { return frontEnd.handleLine(line); }, false);
     interfaceReader.start(kThreadPriorityNormal);
 
-    runMainLoop(interfaceReader);
+    TickTimer tickTimer;
+    const LoopEnd end = runMainLoop(interfaceReader, tickTimer, session);
 
     interfaceReader.stop(1000);
+    int status = 0;
+    if (end == LoopEnd::StartFailed) {
+        std::fprintf(stderr, "relayo: %s\n", frontEnd.startFailure().c_str());
+        status = 1;
+    } else if (end == LoopEnd::EngineGone && !engineQuitRequested()) {
+        // The engine ended without being asked to.
+        engineReader.stop(1000);
+        const int exitStatus = engineProcess.reapExited(1000);
+        const std::string report =
+            "the engine exited (exit status " + std::to_string(exitStatus) + ")";
+        logLine(report, "S-");
+        session.engineExited(report);
+        std::fprintf(stderr, "relayo: %s\n", report.c_str());
+        status = 1;
+    }
     if (startedEventExists()) {
         closeStartedEvent();
     } else if (engineProcess.running()) {
-        quitEngine();
+        frontEnd.quit();
     }
     engineReader.stop(1000);
     tickTimer.stop();
+    alarm.stop();
     closeLog();
 
     if (abandonedThreadCount() > 0) {
         // A thread that did not end in time may still use the process-wide
         // records: end without destroying them under it.
         std::fflush(stdout);
-        std::_Exit(0);
+        std::_Exit(status);
     }
-    return 0;
+    return status;
 }

@@ -3,10 +3,6 @@
 
 #include "board/move_generation.h"
 
-GameTrack guiGame;
-GameTrack engineGame;
-std::recursive_mutex gameRecordsLock;
-
 void GameTrack::reset() {
     start.clear();
     for (MoveRecord& move : moves) move = MoveRecord{};
@@ -21,11 +17,6 @@ int GameTrack::filled() const {
 int GameTrack::count() const {
     const int n = filled();
     return n == GameTrackCapacity ? 0 : n;
-}
-
-bool blackToMoveInGuiGame() {
-    std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
-    return ((guiGame.start.sideToMove + guiGame.count()) & 1) == 1;
 }
 
 void boardAfterGame(const GameTrack& game, AdapterBoard& board) {

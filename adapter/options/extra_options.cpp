@@ -6,9 +6,9 @@
 
 #include "config/adapter_config.h"
 #include "config/escape_decoding.h"
-#include "config/text_words.h"
 #include "options/presetup_file.h"
 #include "process/engine_output.h"
+#include "text/text_words.h"
 
 namespace {
 

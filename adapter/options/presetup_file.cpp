@@ -1,10 +1,10 @@
 // Pre-setup files: engine commands read from a text file.
 #include "options/presetup_file.h"
 
-#include "config/text_words.h"
 #include "logging/log.h"
 #include "logging/text_file.h"
 #include "process/engine_output.h"
+#include "text/text_words.h"
 
 bool readPresetupFile(const std::string& baseName) {
     std::string fileName = baseName + ".txt";

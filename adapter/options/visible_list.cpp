@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "config/text_words.h"
+#include "text/text_words.h"
 
 namespace {
 

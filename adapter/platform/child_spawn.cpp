@@ -24,7 +24,10 @@ void closeIfOpen(int& fd) {
 SpawnedChild spawnChild(const std::vector<std::string>& arguments,
                         const std::string& workingDirectory, int nice) {
     SpawnedChild child;
-    if (arguments.empty() || arguments[0].empty()) return child;
+    if (arguments.empty() || arguments[0].empty()) {
+        child.error = ENOENT;
+        return child;
+    }
 
     // Everything the child needs is prepared before the fork: after it only
     // async-signal-safe calls are made.
@@ -83,6 +86,7 @@ SpawnedChild spawnChild(const std::vector<std::string>& arguments,
     closeIfOpen(status[0]);
     if (got > 0) {
         // The exec failed: the child has ended with nothing started.
+        child.error = error;
         waitpid(pid, nullptr, 0);
         closeIfOpen(input[1]);
         closeIfOpen(output[0]);
@@ -94,11 +98,20 @@ SpawnedChild spawnChild(const std::vector<std::string>& arguments,
     return child;
 }
 
-bool waitChildExit(pid_t pid, int timeoutMs) {
-    uint32_t start = tickCountMs();
+bool waitChildExit(pid_t pid, int timeoutMs, int* status) {
+    const uint32_t start = tickCountMs();
     for (;;) {
-        pid_t done = waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD)) return true;
+        int raw = 0;
+        pid_t done = waitpid(pid, &raw, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) {
+            if (status != nullptr) {
+                *status = done != pid        ? -1
+                          : WIFEXITED(raw)   ? WEXITSTATUS(raw)
+                          : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw)
+                                             : -1;
+            }
+            return true;
+        }
         if (static_cast<int>(tickCountMs() - start) >= timeoutMs) return false;
         sleepMs(10);
     }

@@ -12,6 +12,7 @@ struct SpawnedChild {
     pid_t pid = 0;        // 0 when the start failed
     int inputWrite = -1;  // feeds the child's standard input
     int outputRead = -1;  // carries the child's standard output and error
+    int error = 0;        // the system's error number of a failed start
 };
 
 // Starts the program file arguments[0] (a path, not looked up on PATH: see
@@ -23,8 +24,9 @@ struct SpawnedChild {
 SpawnedChild spawnChild(const std::vector<std::string>& arguments,
                         const std::string& workingDirectory, int nice);
 
-// Waits at most timeoutMs for the child to end and reaps it; true when it
-// has ended.
-bool waitChildExit(pid_t pid, int timeoutMs);
+// Waits at most timeoutMs for the child to end and reaps it;
+// true when it has ended. The exit status (128 + signal for a signal death,
+// -1 when unknown) goes to status when given.
+bool waitChildExit(pid_t pid, int timeoutMs, int* status = nullptr);
 // Ends the child at once and reaps it.
 void killChild(pid_t pid);

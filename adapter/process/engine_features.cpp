@@ -8,5 +8,7 @@ void EngineFeatures::reset() {
     usermove = false;
     colors = true;
     time = true;
+    ping = false;
     waitingForDone = false;
+    doneDeclared = false;
 }

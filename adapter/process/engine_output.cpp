@@ -2,10 +2,10 @@
 #include "process/engine_output.h"
 
 #include "config/adapter_config.h"
-#include "config/text_words.h"
 #include "logging/log.h"
 #include "platform/clock.h"
 #include "process/engine_process.h"
+#include "text/text_words.h"
 
 PendingCommands pendingCommands;
 

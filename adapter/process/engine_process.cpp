@@ -26,10 +26,12 @@ void reportRefusedPriority() {
 
 int EngineProcess::create(const std::string& commandLine) {
     ProgramLaunch launch = locateProgram(commandLine);
+    startError = ENOENT;
     if (launch.arguments.empty()) return 0;
     uint32_t priority = priorityClass.load();
     SpawnedChild child =
         spawnChild(launch.arguments, launch.workingDirectory, niceForClass(priority));
+    startError = child.error;
     if (child.pid == 0) return 0;
     {
         std::lock_guard<std::mutex> lock(engineWriteLock);
@@ -60,6 +62,14 @@ void EngineProcess::stop(bool hard) {
     if (outputRead >= 0) close(outputRead);
     outputRead = -1;
     processId = 0;
+}
+
+int EngineProcess::reapExited(int waitMs) {
+    int pid = processId.load();
+    int status = -1;
+    if (pid != 0 && !waitChildExit(pid, waitMs, &status)) status = -1;
+    stop(false);
+    return status;
 }
 
 void EngineProcess::setPriorityClass(uint32_t newClass) {

@@ -15,6 +15,7 @@ struct EngineProcess {
     int inputWrite = -1;  // engine's standard input; guarded by engineWriteLock
     std::atomic<uint32_t> priorityClass{0x20};
     std::atomic<int> threadPriority{0};
+    int startError = 0;  // the system's error number of the last failed create
 
     bool running() const { return processId.load() != 0; }
 
@@ -26,6 +27,9 @@ struct EngineProcess {
     // when it has not. In every case the adapter's end of the input pipe is
     // closed and the process is forgotten (running() becomes false).
     void stop(bool hard);
+    // An engine whose output has ended: waits at most waitMs for its exit,
+    // reaps it and forgets it. Returns its exit status (-1 when unknown).
+    int reapExited(int waitMs);
     // Store the value and, when the engine runs, apply it.
     void setPriorityClass(uint32_t priorityClass);
     void setThreadPriority(int threadPriority);

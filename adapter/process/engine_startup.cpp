@@ -2,19 +2,20 @@
 // the commands of a known start; and the main loop's started event.
 #include "process/engine_startup.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "config/adapter_config.h"
-#include "config/adapter_state.h"
-#include "config/text_words.h"
 #include "logging/log.h"
-#include "logging/priority_follow.h"
 #include "platform/clock.h"
 #include "platform/priority.h"
 #include "process/engine_features.h"
 #include "process/engine_output.h"
 #include "process/engine_process.h"
+#include "process/priority_follow.h"
+#include "text/text_words.h"
 
 LineReader engineReader;
 
@@ -28,19 +29,40 @@ std::unique_ptr<Event> startedEventHolder;
 
 Event loopEnd{false};
 
+std::string startFailure;
+
+// The start-up waits go in short steps, so that they end as soon as the
+// engine has declared its features complete ("done=1") or has gone.
+constexpr int HandshakeStepMs = 20;
+// "done=0" asks for up to a minute.
+constexpr int DoneWaitMs = 60000;
+
+bool engineGone() {
+    return engineReader.finished().isSet();
+}
+
 void protocolHandshake() {
-    int initTimeMs = effectiveInitTimeSeconds() * 1000;
+    const int initTimeMs = effectiveInitTimeSeconds() * 1000;
     if (adapterConfig.protocol == 1) {
-        sleepMs(initTimeMs);
+        for (int waited = 0; waited < initTimeMs && !engineGone(); waited += HandshakeStepMs)
+            sleepMs(HandshakeStepMs);
         sendToEngine("xboard");
         return;
     }
     sendToEngine("xboard\nprotover 2");
-    sleepMs(1000);
     // The engine's feature lines arrive meanwhile on the engine reader,
-    // which answers them; "done=0" asks for more time, "done=1" ends it.
-    if (!engineFeatures.waitingForDone && initTimeMs > 0) sleepMs(initTimeMs - 1000);
-    for (int step = 0; step < 59 && engineFeatures.waitingForDone; ++step) sleepMs(1000);
+    // which answers them. Without any, the engine gets InitTime (at least a
+    // second) to get ready; "done=0" extends the wait to a minute.
+    const int plainWaitMs = std::max(initTimeMs, 1000);
+    for (int waited = 0; !engineFeatures.doneDeclared && !engineGone(); waited += HandshakeStepMs) {
+        const int limit = engineFeatures.waitingForDone ? DoneWaitMs : plainWaitMs;
+        if (waited >= limit) break;
+        sleepMs(HandshakeStepMs);
+    }
+}
+
+std::string describeStartError(int error) {
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
 }
 
 }  // namespace
@@ -62,8 +84,13 @@ void setEngineLineHandler(std::function<bool(const std::string&)> handler) {
     engineLineHandler = std::move(handler);
 }
 
+const std::string& startFailureReason() {
+    return startFailure;
+}
+
 bool startEngine() {
     if (engineProcess.running()) return true;
+    startFailure.clear();
     if (isEmptySetting(adapterConfig.program)) return false;
 
     std::string commandLine = engineCommandLine();
@@ -74,6 +101,10 @@ bool startEngine() {
     engineProcess.priorityClass = kNormalPriorityClass;
     engineProcess.threadPriority = kThreadPriorityNormal;
     if (commandLine.empty() || engineProcess.create(commandLine) == 0) {
+        startFailure = commandLine.empty()
+                           ? "the engine's command line is too long"
+                           : "cannot start " + trimWhiteSpace(adapterConfig.program) +
+                                 describeStartError(engineProcess.startError);
         engineProcess.stop(adapterConfig.terminateHard);
         logLine("Error starting server program.", "S-");
         priorityFollow = true;
@@ -90,11 +121,16 @@ bool startEngine() {
     engineReader.start(kThreadPriorityNormal);
 
     protocolHandshake();
+    if (engineGone()) {
+        const int status = engineProcess.reapExited(1000);
+        startFailure =
+            "the engine exited during start-up (exit status " + std::to_string(status) + ")";
+        logLine(startFailure, "S-");
+        priorityFollow = true;
+        return false;
+    }
 
     sendToEngine("new\nlevel 0 5 0\npost");
-    adapterState.lastLevel.moves = 0;
-    adapterState.lastLevel.minutes = 5;
-    adapterState.lastLevel.increment = 0;
     if (!isEmptySetting(adapterConfig.initString)) sendToEngine(adapterConfig.initString);
     sendHashCommand();
     sendPonderMode();

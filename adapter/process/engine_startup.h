@@ -25,6 +25,9 @@ void setEngineLineHandler(std::function<bool(const std::string&)> handler);
 // Starts the engine unless it runs and takes it through the start-up
 // dialogue; true when it runs afterwards. Runs on the interface reader.
 bool startEngine();
+// Why the last startEngine failed, for the user (empty when Program is not
+// set, or nothing failed).
+const std::string& startFailureReason();
 
 // The engine reader (on the engine's output pipe).
 extern LineReader engineReader;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "config/text_words.h"
+#include "text/text_words.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ GoParameters parseGoParameters(const std::string& line) {
         } else if (word == "infinite") {
             go.infinite = true;
         } else if (word == "searchmoves") {
+            // The moves that follow are skipped like any other word.
             go.searchmoves = true;
-            return go;
         }
     }
     return go;

@@ -13,7 +13,9 @@ struct GoParameters {
     int movetime = -1;
     bool ponder = false;
     bool infinite = false;
-    bool searchmoves = false;  // the whole command is dropped
+    bool searchmoves = false;  // the search was to be restricted to some moves
 };
 
+// Numbers saturate at the int range; a keyword without its number keeps the
+// field unset.
 GoParameters parseGoParameters(const std::string& line);

@@ -1,20 +1,22 @@
-// The "position" command: rebuilds guiGame from "startpos" or "fen" and the
-// "moves" that follow. Moves that cannot be read, are ambiguous or are not
-// legal are skipped; the following moves are read from the board without them.
+// The "position" command: the start position from "startpos" or "fen" and
+// the "moves" that follow.
 #include "uci/position_command.h"
 
 #include <vector>
 
 #include "board/fen.h"
-#include "board/game_track.h"
 #include "board/move_generation.h"
 #include "board/move_notation.h"
-#include "config/text_words.h"
+#include "text/text_words.h"
 
 namespace {
 
 bool isFileLetter(char c) {
     return c >= 'a' && c <= 'h';
+}
+
+bool isRankDigit(char c) {
+    return c >= '1' && c <= '8';
 }
 
 // The FEN parts after "fen" at index i (the placement): the side to move only
@@ -37,17 +39,33 @@ size_t takeFenParts(const std::vector<std::string>& words, size_t i, std::string
     return i;
 }
 
+// Coordinate notation exactly: origin, destination, and a promotion letter.
+bool isCoordinateText(const std::string& text) {
+    if (text.size() != 4 && text.size() != 5) return false;
+    if (!isFileLetter(text[0]) || !isRankDigit(text[1]) || !isFileLetter(text[2]) ||
+        !isRankDigit(text[3]))
+        return false;
+    return text.size() == 4 || std::string("nbrq").find(text[4]) != std::string::npos;
+}
+
+// The legal move the text names in coordinate notation, read on the board;
+// false for anything else (the reader of engine moves would take many more
+// texts, and some of them, such as 0000, as a different move).
+bool readInterfaceMove(const AdapterBoard& board, const std::string& text, MoveRecord& move) {
+    if (!isCoordinateText(text)) return false;
+    move = readMoveText(board, text);
+    if (move.status != MoveTextRead) return false;
+    // A promotion written without its piece is taken as a queen's.
+    const std::string written = writeCoordinate(move);
+    return written == text || (text.size() == 4 && written == text + "q");
+}
+
 }  // namespace
 
-void handlePositionCommand(const std::string& line) {
+std::string readPositionCommand(const std::string& line, GameTrack& game) {
     const std::vector<std::string> words = splitWords(line);
-    // The new game is built aside and then stored, so that the other threads
-    // never see it half-built.
-    static GameTrack game;
     game.reset();
-    AdapterBoard board;
     int moveCount = 0;
-
     size_t i = 1;
     while (i < words.size()) {
         const std::string& word = words[i];
@@ -59,20 +77,19 @@ void handlePositionCommand(const std::string& line) {
             i = takeFenParts(words, i + 1, fen);
             readFen(game.start, fen);
         } else if (word == "moves") {
+            AdapterBoard board;
             board.copy(game.start);
-            for (++i; i < words.size(); ++i) {
-                if (moveCount >= GameTrackCapacity) continue;
-                MoveRecord move = readMoveText(board, words[i]);
-                if (move.status != MoveTextRead) continue;
-                if (!applyBoardMove(board, move)) continue;
+            for (++i; i < words.size() && moveCount < GameTrackCapacity; ++i) {
+                MoveRecord move;
+                if (!readInterfaceMove(board, words[i], move) || !applyBoardMove(board, move)) {
+                    return words[i];
+                }
                 game.moves[moveCount++] = move;
             }
+            break;
         } else {
             ++i;
         }
     }
-
-    std::lock_guard<std::recursive_mutex> lock(gameRecordsLock);
-    guiGame.start.copy(game.start);
-    for (int n = 0; n < GameTrackCapacity; ++n) guiGame.moves[n] = game.moves[n];
+    return "";
 }

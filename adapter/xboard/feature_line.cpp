@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "config/adapter_config.h"
-#include "config/text_words.h"
 #include "process/engine_features.h"
-#include "process/engine_output.h"
+#include "text/text_words.h"
 
 namespace {
 
@@ -43,14 +42,18 @@ void applyFlagFeature(const std::string& key, bool on) {
         engineFeatures.usermove = on;
     } else if (key == "analyze") {
         adapterConfig.analyze = on;
+    } else if (key == "ping") {
+        engineFeatures.ping = on;
     } else if (key == "done") {
         engineFeatures.waitingForDone = !on;
+        if (on) engineFeatures.doneDeclared = true;
     }
 }
 
 }  // namespace
 
-void handleFeatureLine(const std::string& line) {
+void handleFeatureLine(const std::string& line,
+                       const std::function<void(const std::string&)>& send) {
     const std::vector<std::string> words = splitWords(line);
     std::string previousKey;
     for (size_t i = 1; i < words.size(); ++i) {
@@ -58,7 +61,7 @@ void handleFeatureLine(const std::string& line) {
         const size_t equals = item.find('=');
         if (equals == std::string::npos) {
             // An item without "=" repeats the answer of the previous key.
-            sendToEngine("accepted " + previousKey);
+            send("accepted " + previousKey);
             continue;
         }
         const std::string key = trimWhiteSpace(item.substr(0, equals));
@@ -74,7 +77,7 @@ void handleFeatureLine(const std::string& line) {
         } else if (value == "1" || value == "0") {
             applyFlagFeature(key, value == "1");
         }
-        sendToEngine("accepted " + key);
+        send("accepted " + key);
         previousKey = key;
     }
 }

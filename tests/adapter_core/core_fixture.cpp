@@ -11,7 +11,6 @@
 
 #include "child_process.h"
 #include "config/adapter_config.h"
-#include "config/adapter_state.h"
 #include "logging/log.h"
 #include "options/extra_options.h"
 #include "options/visible_list.h"
@@ -26,7 +25,6 @@ void AdapterCoreTest::SetUp() {
     ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     adapterConfig.reset();
-    adapterState.reset();
     engineFeatures.reset();
     clearExtraOptions();
     clearVisibleList();

@@ -17,9 +17,9 @@
 
 #include "child_process.h"
 #include "config/adapter_config.h"
-#include "config/apply_option.h"
 #include "core_fixture.h"
 #include "logging/log.h"
+#include "options/apply_option.h"
 #include "options/extra_options.h"
 #include "process/engine_features.h"
 #include "process/engine_output.h"
@@ -133,7 +133,7 @@ TEST_F(EngineProcessTest, AnEngineThatNeverSaysDoneIsWaitedForAMinute) {
                             " --record record.txt --script script.txt";
     adapterConfig.initTime = 0;
     setEngineLineHandler([](const std::string& line) {
-        if (line.rfind("feature ", 0) == 0) handleFeatureLine(line);
+        if (line.rfind("feature ", 0) == 0) handleFeatureLine(line, sendToEngine);
         return true;
     });
     // The feature line is read on the engine reader's thread: the clock

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "config/apply_option.h"
 #include "core_fixture.h"
 #include "logging/text_file.h"
+#include "options/apply_option.h"
 
 namespace {
 

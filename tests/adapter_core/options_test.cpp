@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/adapter_config.h"
-#include "config/apply_option.h"
 #include "core_fixture.h"
 #include "logging/log.h"
+#include "options/apply_option.h"
 #include "options/extra_options.h"
 #include "options/option_list.h"
 #include "options/visible_list.h"

@@ -20,11 +20,12 @@ void RelayoSessionTest::writeConfig(const std::string& program, const std::strin
 }
 
 std::unique_ptr<ChildProcess> RelayoSessionTest::startRelayo(
-    const std::vector<std::string>& prefix, const std::vector<std::string>& arguments) {
+    const std::vector<std::string>& prefix, const std::vector<std::string>& arguments,
+    bool mergeStderr) {
     std::vector<std::string> argv = prefix;
     argv.push_back(RELAYO_PATH);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto relayo = std::make_unique<ChildProcess>(argv, dir_);
+    auto relayo = std::make_unique<ChildProcess>(argv, dir_, mergeStderr);
     EXPECT_TRUE(relayo->started());
     return relayo;
 }

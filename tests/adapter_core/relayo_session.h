@@ -26,8 +26,10 @@ class RelayoSessionTest : public AdapterCoreTest {
                      const std::string& more = "");
     // Starts relayo in the temporary directory; prefix arguments run it
     // through another program (for example nice).
+    // With mergeStderr its standard error is read with its output.
     std::unique_ptr<ChildProcess> startRelayo(const std::vector<std::string>& prefix = {},
-                                              const std::vector<std::string>& arguments = {});
+                                              const std::vector<std::string>& arguments = {},
+                                              bool mergeStderr = false);
     // "isready" and its "readyok"; returns the milliseconds it took, or -1.
     long long startEngine(ChildProcess& relayo, int timeoutMs = kStartMs);
 

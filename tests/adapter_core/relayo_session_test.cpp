@@ -100,25 +100,60 @@ TEST_F(StartupDialogueTest, ASilentEngineGetsItsInitTime) {
 // EngineProcessTest.AnEngineThatNeverSaysDoneIsWaitedForAMinute, in-process
 // on a virtual clock.
 
+// Every failure to start ends the adapter with a non-zero status, after
+// "Error starting engine." for the interface and one line naming the cause
+// on standard error.
 TEST_F(StartupDialogueTest, StartFailuresEndTheAdapter) {
-    const std::string cases[] = {
-        "<empty>",
-        path("missing-engine") + " --x",
-        std::string(FAKE_ENGINE_PATH) + " " + std::string(300, 'x'),
+    writeFile("plain-file", "not a program\n");
+    struct Case {
+        std::string program;
+        std::string cause;
     };
-    for (const std::string& program : cases) {
-        writeConfig(program, "Logfile=true\n");
-        auto relayo = startRelayo();
+    const Case cases[] = {
+        {"<empty>", "relayo: Program is not set in \"Relayo.eng\""},
+        {path("missing-engine") + " --x",
+         "relayo: cannot start " + path("missing-engine") + " --x: No such file or directory"},
+        {path("plain-file"), "relayo: cannot start " + path("plain-file")},
+        {std::string(FAKE_ENGINE_PATH) + " " + std::string(300, 'x'),
+         "relayo: the engine's command line is too long"},
+        {std::string(FAKE_ENGINE_PATH) + " --script " + path("exits.txt"),
+         "relayo: the engine exited during start-up (exit status 0)"},
+    };
+    writeFile("exits.txt", "start => quit\n");
+    for (const Case& test : cases) {
+        writeConfig(test.program, "Logfile=true\n");
+        auto relayo = startRelayo({}, {}, true);
         relayo->send("isready");
+        Lines seen;
         EXPECT_TRUE(relayo->waitFor(
-            [](const std::string& l) { return l == "Error starting engine."; }, kReplyMs))
-            << program;
-        EXPECT_EQ(relayo->waitExit(kReplyMs), 0) << program;
-        bool reported =
-            logText().find("S- Error starting server program.\r\n") != std::string::npos;
-        EXPECT_EQ(reported, program != "<empty>") << program;
+            [](const std::string& l) { return l.rfind("relayo: ", 0) == 0; }, kReplyMs, &seen))
+            << test.program;
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "Error starting engine."), seen.end());
+        EXPECT_EQ(seen.back().rfind(test.cause, 0), 0u) << seen.back();
+        EXPECT_EQ(relayo->waitExit(kReplyMs), 1) << test.program;
         std::remove(path("Relayo.log").c_str());
     }
+}
+
+// A configuration file named on the command line must be read; the adapter
+// does not go on with another one.
+TEST_F(StartupDialogueTest, AnUnreadableNamedConfigurationIsAnError) {
+    writeConfig(fakeEngine(""), "InitTime=0\n");  // Relayo.eng exists, but is not named
+    auto relayo = startRelayo({}, {"missing.eng"}, true);
+    EXPECT_EQ(
+        relayo->readLine(kReplyMs),
+        std::optional<std::string>("relayo: cannot read the configuration file \"missing.eng\""));
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 2);
+}
+
+TEST_F(StartupDialogueTest, HelpAndVersionAnswerAndExit) {
+    auto help = startRelayo({}, {"--help"});
+    EXPECT_EQ(help->readLine(kReplyMs),
+              std::optional<std::string>("Usage: relayo [CONFIGURATION-FILE]"));
+    EXPECT_EQ(help->waitExit(kReplyMs), 0);
+    auto version = startRelayo({}, {"--version"});
+    EXPECT_EQ(version->readLine(kReplyMs), std::optional<std::string>("Relayo 1.1"));
+    EXPECT_EQ(version->waitExit(kReplyMs), 0);
 }
 
 TEST_F(StartupDialogueTest, WithoutAConfigurationFileEverySettingKeepsItsDefault) {
@@ -135,7 +170,7 @@ TEST_F(StartupDialogueTest, WithoutAConfigurationFileEverySettingKeepsItsDefault
     relayo->send("isready");
     EXPECT_TRUE(relayo->waitFor([](const std::string& l) { return l == "Error starting engine."; },
                                 kReplyMs));
-    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 1);
     EXPECT_FALSE(std::filesystem::exists(path("Relayo.log"))) << "Logfile was never set";
 }
 
@@ -362,11 +397,15 @@ TEST_F(ShutdownTest, QuitDuringASearchAsksForTheMoveFirst) {
               1);
 }
 
+// The engine dies: the interface is told, and the adapter ends with a
+// non-zero status.
 TEST_F(ShutdownTest, AnEngineThatExitsEndsTheAdapter) {
     writeConfig(fakeEngine("protover => say feature done=1\npost => quit\n"), "InitTime=0\n");
     auto relayo = startRelayo();
     ASSERT_GE(startEngine(*relayo), 0);
-    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    EXPECT_EQ(relayo->readLine(kReplyMs),
+              std::optional<std::string>("info string the engine exited (exit status 0)"));
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 1);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "config/adapter_config.h"
-#include "config/apply_option.h"
-#include "config/config_file.h"
 #include "config/escape_decoding.h"
 #include "core_fixture.h"
+#include "options/apply_option.h"
+#include "options/config_file.h"
 #include "options/extra_options.h"
 #include "options/visible_list.h"
 #include "process/engine_output.h"
@@ -50,12 +50,14 @@ TEST_F(ApplyOptionTest, DecodesEveryKindOfSetting) {
          "leading digits"},
         {"setoption name InitTime value xyz", [&]() -> bool { return c.initTime == 0; },
          "no digits read 0"},
-        {"setoption name Delay value -5",
-         [&]() -> bool { return c.delay == -5 && effectiveDelayMs() == 0; },
-         "negative Delay counts as 0"},
-        {"setoption name InitTime value -3",
-         [&]() -> bool { return c.initTime == -3 && effectiveInitTimeSeconds() == 0; },
-         "negative InitTime counts as 0"},
+        {"setoption name Delay value -5", [&]() -> bool { return c.delay == 0; },
+         "values are held to the range shown: Delay 0 to 1000"},
+        {"setoption name InitTime value 99999", [&]() -> bool { return c.initTime == 30; },
+         "InitTime 0 to 30"},
+        {"setoption name Hash value 2147483647", [&]() -> bool { return c.hash == 256; },
+         "Hash 0 to 256"},
+        {"setoption name Protocol value 0", [&]() -> bool { return c.protocol == 1; },
+         "Protocol 1 to 2"},
         {"setoption name Protocol value 1", [&]() -> bool { return c.protocol == 1; }, "protocol"},
         {"setoption name Edit value cb-edit", [&]() -> bool { return c.edit == EditMode::CbEdit; },
          "cb-edit"},
@@ -217,18 +219,40 @@ TEST_F(ConfigFileTest, ChoosesTheFileFromTheArguments) {
     writeFile("Relayo.eng", "[ENGINE]\nName=default file\n");
     writeFile("my config.eng", "[ENGINE]\nName=named file\n");
 
-    EXPECT_EQ(readChosenConfigFile({"my", "config.eng"}), "my config.eng");
+    ConfigChoice choice = readChosenConfigFile({"my", "config.eng"});
+    EXPECT_EQ(choice.name, "my config.eng");
+    EXPECT_TRUE(choice.named && choice.read);
     EXPECT_EQ(adapterConfig.name, "named file");
 
+    // A file the user named that cannot be read is an error for the caller,
+    // not a reason to read another file.
     adapterConfig.reset();
-    EXPECT_EQ(readChosenConfigFile({"  ", "missing.eng "}), "Relayo.eng");
-    EXPECT_EQ(adapterConfig.name, "default file");
+    choice = readChosenConfigFile({"  ", "missing.eng "});
+    EXPECT_EQ(choice.name, "missing.eng");
+    EXPECT_TRUE(choice.named);
+    EXPECT_FALSE(choice.read);
+    EXPECT_EQ(adapterConfig.name, "<empty>");
 
     adapterConfig.reset();
-    EXPECT_EQ(readChosenConfigFile({}), "Relayo.eng");
+    choice = readChosenConfigFile({});
+    EXPECT_EQ(choice.name, "Relayo.eng");
+    EXPECT_FALSE(choice.named);
+    EXPECT_TRUE(choice.read);
     EXPECT_EQ(adapterConfig.name, "default file");
 
     EXPECT_FALSE(readConfigFile(path("nothing.eng")));
+}
+
+// Values from the file are held to the ranges the option list shows, and a
+// byte-order mark in front of the first line does not hide its section.
+TEST_F(ConfigFileTest, ClampsValuesAndSkipsAByteOrderMark) {
+    writeFile("test.eng",
+              "\xEF\xBB\xBF[OPTIONS]\nInitTime=99999\nHash=2147483647\nDelay=-5\nProtocol=7\n");
+    ASSERT_TRUE(readConfigFile(path("test.eng")));
+    EXPECT_EQ(adapterConfig.initTime, 30);
+    EXPECT_EQ(adapterConfig.hash, 256);
+    EXPECT_EQ(adapterConfig.delay, 0);
+    EXPECT_EQ(adapterConfig.protocol, 2);
 }
 
 }  // namespace

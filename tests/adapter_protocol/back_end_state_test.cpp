@@ -1,25 +1,31 @@
-// The xboard back end inside the test's own process: the engine's lines
-// handed to it one by one, and what the interface receives and the adapter
-// remembers.
+// The xboard side inside the test's process: the engine's lines as the
+// session reads them after real requests, and what it tells the interface.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "adapter_state_fixture.h"
-#include "board/fen.h"
-#include "board/game_track.h"
-#include "board/move_notation.h"
-#include "config/adapter_config.h"
-#include "config/adapter_state.h"
-#include "process/engine_features.h"
-#include "uci/position_command.h"
-#include "xboard/engine_line.h"
-#include "xboard/remembered_moves.h"
+#include "session_fixture.h"
 
 namespace {
 
-using BackEndStateTest = AdapterStateTest;
+class BackEndStateTest : public SessionTest {
+  protected:
+    // The engine plays e2e4 from the initial position; with a variation
+    // the interface hears e7e5 as the ponder move. Then the interface has
+    // it ponder on the position after both moves.
+    void engineMovedAndPonders(bool announced) {
+        position("position startpos");
+        go("go wtime 60000 btime 60000");
+        if (announced) engine("1 0 0 1 e2e4 e7e5");
+        engine("move e2e4");
+        EXPECT_EQ(takeSent().back(), announced ? "bestmove e2e4 ponder e7e5" : "bestmove e2e4");
+        position("position startpos moves e2e4 e7e5");
+        go("go ponder wtime 60000 btime 60000");
+        takeSent();
+        takeEngine();
+    }
+};
 
 struct PonderLineCase {
     const char* name;
@@ -38,21 +44,15 @@ TEST_P(PonderingVariationTest, ReportsTheVariationAfterThePonderMove) {
     const PonderLineCase& c = GetParam();
     adapterConfig.addHintMove = c.addHintMove;
     adapterConfig.whiteScore = c.whiteScore;
-    readFen(engineGame.start, InitialFen);
-    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");
-    AdapterBoard afterMove;
-    boardAfterGame(engineGame, afterMove);
-    rememberedMoves.announcedPonderMove = readMoveText(afterMove, "e7e5");
-    rememberedMoves.ponderOnAnnounced = true;
-    adapterState.outputSuppressed = false;
+    engineMovedAndPonders(true);
 
-    if (*c.hint != '\0') handleEngineLine(std::string("Hint: ") + c.hint);
-    handleEngineLine("10 30 100 1000 e7e5 g1f3 b8c6");
-    EXPECT_EQ(adapterState.searchState.load(), SearchState::Pondering);
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], c.expected);
-    // Pondering never changes the moves remembered for the next "bestmove".
-    EXPECT_TRUE(rememberedMoves.savedBestMove.empty());
+    if (*c.hint != '\0') engine(std::string("Hint: ") + c.hint);
+    engine("10 30 100 1000 e7e5 g1f3 b8c6");
+    const Lines expected = *c.expected != '\0' ? Lines{c.expected} : Lines{};
+    EXPECT_EQ(takeSent(), expected);
+    // Pondering never changes the moves remembered for the next answer.
+    session_.stop();
+    EXPECT_EQ(takeSent(), Lines{"bestmove b1a3"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         // move on the board, and its score stays as it is.
         PonderLineCase{"WhiteScoreWithHint", "e7e5", false, true,
                        "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000 pv g1f3 b8c6"},
-        // The engine ponders on another move than the one announced: no variation.
-        PonderLineCase{"HintDiffers", "d7d5", false, false,
-                       "info depth 10 score cp 30 time 1000 nodes 1000 nps 1000"},
+        // The engine ponders on another move than the one announced: its
+        // search is not the interface's, and nothing is reported.
+        PonderLineCase{"HintDiffers", "d7d5", false, false, ""},
         // Without a hint the variation's first move is taken to be the move
         // pondered on and left out, unless AddHintMove shows it.
         PonderLineCase{"NoHintLeavesPonderMoveOut", "", false, false,
@@ -82,15 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BackEndStateTest, ThinkingScoreFromWhitesPointOfView) {
     adapterConfig.whiteScore = true;
-    readFen(engineGame.start, InitialFen);
-    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");  // Black (the engine) to move
-    adapterState.outputSuppressed = false;
-    adapterState.searchState = SearchState::Thinking;
-    handleEngineLine("7 -45 20 2000 e7e5 Nf3");
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], "info depth 7 score cp 45 time 200 nodes 2000 nps 10000 pv e7e5 g1f3");
-    EXPECT_EQ(writeCoordinate(rememberedMoves.savedBestMove), "e7e5");
-    EXPECT_EQ(writeCoordinate(rememberedMoves.savedPonderMove), "g1f3");
+    position("position startpos moves e2e4");  // Black (the engine) to move
+    go("go wtime 60000 btime 60000");
+    takeSent();
+    engine("7 -45 20 2000 e7e5 Nf3");
+    EXPECT_EQ(takeSent(),
+              Lines{"info depth 7 score cp 45 time 200 nodes 2000 nps 10000 pv e7e5 g1f3"});
+    engine("move e7e5");
+    EXPECT_EQ(takeSent(), Lines{"bestmove e7e5 ponder g1f3"});
 }
 
 struct SearchScoreCase {
@@ -106,18 +105,17 @@ class SearchScoreTest : public BackEndStateTest,
 // With WhiteScore, a search's score is negated when Black is to move.
 TEST_P(SearchScoreTest, NegatesTheScoreOfBlack) {
     adapterConfig.whiteScore = true;
-    handlePositionCommand(std::string("position startpos moves ") + GetParam().engineMoves);
-    engineGame = guiGame;
-    adapterState.outputSuppressed = false;
-    adapterState.searchState = GetParam().state;
-    handleEngineLine("7 -45 20 2000");
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], GetParam().expected);
+    position(std::string("position startpos moves ") + GetParam().engineMoves);
+    go(GetParam().state == SearchState::Analysing ? "go infinite" : "go");
+    EXPECT_EQ(session_.state(), GetParam().state);
+    takeSent();
+    engine("7 -45 20 2000");
+    EXPECT_EQ(takeSent(), Lines{GetParam().expected});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, SearchScoreTest,
-    ::testing::Values(SearchScoreCase{"ThinkingWhite", SearchState::Thinking, "",
+    ::testing::Values(SearchScoreCase{"ThinkingWhite", SearchState::Thinking, "e2e4 e7e5",
                                       "info depth 7 score cp -45 time 200 nodes 2000 nps 10000"},
                       SearchScoreCase{"ThinkingBlack", SearchState::Thinking, "e2e4",
                                       "info depth 7 score cp 45 time 200 nodes 2000 nps 10000"},
@@ -130,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct EngineMoveCase {
     const char* line;
     const char* expected;
+    int engineMoves;
+    Lines toEngine;
 };
 
 class EngineMoveTextTest : public BackEndStateTest,
@@ -137,69 +137,48 @@ class EngineMoveTextTest : public BackEndStateTest,
 
 // The engine's game is 1. e4; it answers for Black.
 TEST_P(EngineMoveTextTest, PassesTheEngineMoveOn) {
-    readFen(engineGame.start, InitialFen);
-    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");
-    adapterState.searchState = SearchState::Thinking;
-    adapterState.outputSuppressed = false;
-    handleEngineLine(GetParam().line);
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], GetParam().expected);
-    EXPECT_EQ(adapterState.searchState.load(), SearchState::Idle);
-    EXPECT_TRUE(adapterState.outputSuppressed.load());
-    // A legal move joins the engine's game; an illegal one does not.
-    const bool legal = std::string(GetParam().expected).rfind("bestmove", 0) == 0;
-    EXPECT_EQ(engineGame.filled(), legal ? 2 : 1);
+    position("position startpos moves e2e4");
+    go("go");
+    takeSent();
+    takeEngine();
+    engine(GetParam().line);
+    EXPECT_EQ(takeSent(), Lines{GetParam().expected});
+    EXPECT_EQ(session_.state(), SearchState::Idle);
+    EXPECT_FALSE(session_.answerOwed());
+    // A legal move joins the engine's game; after an illegal one the
+    // engine's game is unknown and is set up anew ("new").
+    EXPECT_EQ(session_.engineGame().filled(), GetParam().engineMoves);
+    EXPECT_EQ(takeEngine(), GetParam().toEngine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, EngineMoveTextTest,
-    ::testing::Values(EngineMoveCase{"move e7e5", "bestmove e7e5"},
-                      EngineMoveCase{"move Nf6", "bestmove g8f6"},
-                      // Old form: move number, "..." and the move.
-                      EngineMoveCase{"1. ... Nc6", "bestmove b8c6"},
-                      // An illegal move reaches the interface as the engine wrote it.
-                      EngineMoveCase{"move e7e4", "move e7e4"}));
+INSTANTIATE_TEST_SUITE_P(Lines, EngineMoveTextTest,
+                         ::testing::Values(EngineMoveCase{"move e7e5", "bestmove e7e5", 2, {}},
+                                           EngineMoveCase{"move Nf6", "bestmove g8f6", 2, {}},
+                                           // Old form: move number, "..." and the move.
+                                           EngineMoveCase{"1. ... Nc6", "bestmove b8c6", 2, {}},
+                                           // An illegal move is answered with a legal one.
+                                           EngineMoveCase{
+                                               "move e7e4", "bestmove a7a6", 0, {"new"}}));
 
-// What the adapter's state was at the moment a line reached the interface.
-struct WrittenLine {
-    std::string text;
-    SearchState searchState;
-    bool outputSuppressed;
-};
+// Each line ends the search: one "bestmove" (the adapter's own where the
+// engine gives none), and the session is ready for the next "go".
+class SearchEndTest : public BackEndStateTest, public ::testing::WithParamInterface<const char*> {};
 
-class SearchEndTest : public BackEndStateTest, public ::testing::WithParamInterface<const char*> {
-  protected:
-    void SetUp() override {
-        BackEndStateTest::SetUp();
-        setInterfaceWriter([this](const std::string& line) {
-            written_.push_back({line.substr(0, line.size() - 1), adapterState.searchState.load(),
-                                adapterState.outputSuppressed.load()});
-        });
+TEST_P(SearchEndTest, OneBestmoveAndTheNextSearchStarts) {
+    position("position startpos moves e2e4");
+    go("go");
+    takeSent();
+    engine(GetParam());
+    Lines bestmoves;
+    for (const std::string& line : takeSent()) {
+        if (line.rfind("bestmove", 0) == 0) bestmoves.push_back(line);
     }
-    std::vector<WrittenLine> written_;
-};
-
-// The interface answers a "bestmove" with its next "position" and "go" at
-// once; that "go" must find the search already ended, or the old search's
-// bookkeeping would mark the new one idle and silence its output. So the
-// search is over before the line that ends it is written.
-TEST_P(SearchEndTest, SearchIsOverBeforeTheInterfaceHearsOfIt) {
-    readFen(guiGame.start, InitialFen);
-    guiGame.moves[0] = readMoveText(guiGame.start, "e2e4");
-    engineGame.start = guiGame.start;
-    engineGame.moves[0] = guiGame.moves[0];
-    adapterState.searchState = SearchState::Thinking;
-    adapterState.outputSuppressed = false;
-
-    handleEngineLine(GetParam());
-    bool ended = false;
-    for (const WrittenLine& line : written_) {
-        if (line.text.rfind("bestmove", 0) != 0 && line.text.rfind("move", 0) != 0) continue;
-        ended = true;
-        EXPECT_EQ(line.searchState, SearchState::Idle) << line.text;
-        EXPECT_TRUE(line.outputSuppressed) << line.text;
-    }
-    EXPECT_TRUE(ended) << "no line ended the search";
+    EXPECT_EQ(bestmoves.size(), 1u) << GetParam();
+    EXPECT_FALSE(session_.answerOwed());
+    position("position startpos moves e2e4 e7e5 g1f3");
+    go("go");
+    EXPECT_EQ(session_.state(), SearchState::Thinking);
+    EXPECT_TRUE(session_.answerOwed());
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineLines, SearchEndTest,
@@ -216,16 +195,18 @@ class FlagFeatureTest : public BackEndStateTest,
 // Only the values 1 and 0 act; any other value leaves the setting as it is.
 TEST_P(FlagFeatureTest, OneAndZeroSwitchTheSetting) {
     const std::string key = GetParam().key;
-    handleEngineLine("feature " + key + "=1");
+    engine("feature " + key + "=1");
     EXPECT_TRUE(GetParam().isOn()) << key << "=1";
-    handleEngineLine("feature " + key + "=true");
+    engine("feature " + key + "=true");
     EXPECT_TRUE(GetParam().isOn()) << key << "=true";
-    handleEngineLine("feature " + key + "=0");
+    engine("feature " + key + "=0");
     EXPECT_FALSE(GetParam().isOn()) << key << "=0";
-    handleEngineLine("feature " + key + "=01");
+    engine("feature " + key + "=01");
     EXPECT_FALSE(GetParam().isOn()) << key << "=01";
     // Feature lines are answered to the engine, never to the interface.
     EXPECT_EQ(sent_, Lines{});
+    EXPECT_EQ(takeEngine(),
+              (Lines{"accepted " + key, "accepted " + key, "accepted " + key, "accepted " + key}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagFeatureCase{"time", [] { return engineFeatures.time.load(); }},
         FlagFeatureCase{"usermove", [] { return engineFeatures.usermove.load(); }},
         FlagFeatureCase{"analyze", [] { return adapterConfig.analyze.load(); }},
+        FlagFeatureCase{"ping", [] { return engineFeatures.ping.load(); }},
         // "done=0" asks the adapter to wait for "done=1".
         FlagFeatureCase{"done", [] { return !engineFeatures.waitingForDone.load(); }}),
     [](const ::testing::TestParamInfo<FlagFeatureCase>& p) { return std::string(p.param.key); });
@@ -257,18 +239,15 @@ class StatusLineTest : public BackEndStateTest,
 // be placed and is left out.
 TEST_P(StatusLineTest, ReadsTheMoveBeingSearchedOnTheRightBoard) {
     const StatusLineCase& c = GetParam();
-    readFen(engineGame.start, InitialFen);
-    engineGame.moves[0] = readMoveText(engineGame.start, "e2e4");
-    AdapterBoard afterMove;
-    boardAfterGame(engineGame, afterMove);
-    if (*c.announced != '\0') {
-        rememberedMoves.announcedPonderMove = readMoveText(afterMove, c.announced);
+    if (c.state == SearchState::Thinking) {
+        position("position startpos moves e2e4");
+        go("go");
+        takeSent();
+    } else {
+        engineMovedAndPonders(*c.announced != '\0');
     }
-    adapterState.searchState = c.state;
-    adapterState.outputSuppressed = false;
-    handleEngineLine(std::string("stat01: 0 777 5 3 20 ") + c.searched);
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], c.expected);
+    engine(std::string("stat01: 0 777 5 3 20 ") + c.searched);
+    EXPECT_EQ(takeSent(), Lines{c.expected});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,7 +275,7 @@ class NameFeatureTest : public BackEndStateTest,
                         public ::testing::WithParamInterface<NameFeatureCase> {};
 
 TEST_P(NameFeatureTest, TakesTheQuotedNameAndGoesOn) {
-    handleEngineLine(GetParam().line);
+    engine(GetParam().line);
     EXPECT_EQ(adapterConfig.name, GetParam().engineName);
     EXPECT_EQ(engineFeatures.san.load(), GetParam().san);
 }

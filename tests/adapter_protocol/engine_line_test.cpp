@@ -34,7 +34,7 @@ TEST_F(EngineLineTest, FeaturesAreAcceptedRememberedAndUsed) {
     const Lines startup = start(
         "protover => say feature usermove=1 san=1 myname=\"Fake Engine One\" "
         "variants=\"normal,nocastle\" colors=0 time=0 ping=1 loose done=1\n"
-        "usermove => say move Nf6\n");
+        "usermove => say move Nf6\nping => say pong $1\n");
     // One answer per item, in order; the item without "=" repeats the key before it.
     EXPECT_EQ(startingWith(startup, "accepted "),
               (Lines{"accepted usermove", "accepted san", "accepted myname", "accepted variants",
@@ -52,7 +52,7 @@ TEST_F(EngineLineTest, FeaturesAreAcceptedRememberedAndUsed) {
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().expect("bestmove"), "bestmove g8f6");
     EXPECT_EQ(s().engineCommandsSinceMark(),
-              (Lines{"new", "post", "hard", "level 0 1 0", "usermove Nf3"}));
+              (Lines{"new", "ping 1", "post", "hard", "level 0 1 0", "usermove Nf3"}));
     s().quitAndWait();
 }
 

@@ -75,8 +75,9 @@ TEST_P(FirstGoTest, SendsTimeControlAndLimits) {
 INSTANTIATE_TEST_SUITE_P(
     Clocks, FirstGoTest,
     ::testing::Values(
-        // The increment in whole seconds, rounded; a move time below one
-        // second still gives the engine one.
+        // The increment in whole seconds, rounded; a move time rounds up to
+        // whole seconds, a bound the engine keeps (the adapter itself asks
+        // for the move when the exact time is up).
         FirstGoCase{"IncrementAndShortMoveTime",
                     "go wtime 60000 btime 60000 winc 1500 binc 0 movetime 500",
                     {"new", "post", "hard", "level 0 1 2", "black", "time 6000", "otim 6000",
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No clock: a day-long time control; the move time in seconds.
         FirstGoCase{"MoveTimeOnly",
                     "go movetime 2500",
-                    {"new", "post", "hard", "level 0 1440 0", "black", "st 2", "white", "go"}},
+                    {"new", "post", "hard", "level 0 1440 0", "black", "st 3", "white", "go"}},
         // Less than half a minute: minutes 0 and the seconds.
         FirstGoCase{"SecondsOnly",
                     "go wtime 20000 btime 25000",
@@ -106,11 +107,15 @@ TEST_F(TranslateGoTest, DepthLimitIsSentEnforcedAndLifted) {
     EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1440 0",
                                                     "black", "sd 5", "white", "go", "?"}));
 
-    // The next "go" without a depth lifts the limit with "sd 99".
+    // The next "go" without a depth lifts the limit with a new game and a
+    // level: "sd 99" would leave many engines (tarnwick among them) without
+    // a clock.
     s().send("position startpos moves e2e4 e7e5");
-    s().send("go");
+    s().send("go wtime 3000 btime 3000");
     EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
-    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"sd 99", "e7e5"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 0 0:03 0", "force", "e2e4", "e7e5", "black",
+                     "time 300", "otim 300", "white", "go"}));
     s().quitAndWait();
 }
 
@@ -138,11 +143,11 @@ TEST_F(TranslateGoTest, AnalysisTakesMovesBackWithUndo) {
     EXPECT_EQ(s().expect("bestmove"), "bestmove a7a6");
     EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"exit"}));
 
-    // One move forward: the engine is put in force mode for it.
+    // One move forward: leaving analysis left the engine in force mode.
     s().send("position startpos moves e2e4 e7e5");
     s().send("go infinite");
     s().expect("info depth 1");
-    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"force", "e7e5", "analyze"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"e7e5", "analyze"}));
     s().send("stop");
     EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
     s().quitAndWait();
@@ -212,9 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"Failsafe", "Failsafe", failsafeRestart()}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return std::string(p.param.name); });
 
-// The restart of a Failsafe time control keeps what the "go" asked for: the
-// lifted depth limit still goes out, and the interface hears of one search.
-TEST_F(TranslateGoTest, FailsafeRestartKeepsTheLiftedDepthLimit) {
+// Under Failsafe a lifted depth limit starts the new game (with its level)
+// at once; no second restart follows. The engine's fixed answer is no legal
+// move any more: the interface gets a legal one, and the engine a new game.
+TEST_F(TranslateGoTest, LiftedDepthLimitUnderFailsafeIsOneNewGame) {
     start("go => say move g1f3\n", {"LevelExtend=Failsafe"});
     s().send("position startpos");
     s().send("go depth 5 wtime 60000 btime 60000");
@@ -223,11 +229,10 @@ TEST_F(TranslateGoTest, FailsafeRestartKeepsTheLiftedDepthLimit) {
 
     s().send("position startpos moves g1f3 e7e5");
     s().send("go wtime 200000 btime 60000");
-    // The engine's fixed answer is not legal any more; it is passed on as written.
-    EXPECT_EQ(s().linesUntil("move"), (Lines{"info depth 1", "move g1f3"}));
+    EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove b1a3"}));
     EXPECT_EQ(s().engineCommandsSinceMark(),
               (Lines{"new", "post", "hard", "level 0 3 0", "force", "g1f3", "e7e5", "black",
-                     "time 20000", "otim 6000", "sd 99", "white", "go"}));
+                     "time 20000", "otim 6000", "white", "go", "new"}));
     s().quitAndWait();
 }
 
@@ -275,33 +280,37 @@ INSTANTIATE_TEST_SUITE_P(
                    ".",    "level 0 1 0", "white", "time 6000", "otim 6000", "black", "go"}}),
     [](const ::testing::TestParamInfo<SetupCase>& p) { return std::string(p.param.name); });
 
-TEST_F(TranslateGoTest, GoAfterResultIsAnsweredByTheAdapter) {
-    start("e2e4 => say move e7e5 ; say 0-1 {Black mates}\n");
+// The engine mates with its move and reports the result: one "bestmove"
+// (the engine's), the result told, and a later request has the engine
+// search again (the interface decides when its game is over).
+TEST_F(TranslateGoTest, ResultAfterTheEnginesMoveAddsNoBestmove) {
+    start("e2e4 => say move e7e5 ; say 0-1 {Black mates}\nd2d4 => say move d7d5\n");
     s().send("position startpos moves e2e4");
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().expect("bestmove"), "bestmove e7e5");
     EXPECT_EQ(s().expect("info string"), "info string 0-1 {Black mates}");
-    // The adapter's own answer after a result: the first legal move.
-    EXPECT_EQ(s().expect("bestmove"), "bestmove a7a6");
     EXPECT_TRUE(s().waitForEngineLine("result 0-1"));
+    s().send("isready");
+    EXPECT_EQ(s().linesUntil("readyok"), Lines{"readyok"});
     s().engineCommandsSinceMark();
 
-    s().send("position startpos moves e2e4 e7e5 d2d4");
+    s().send("position startpos moves d2d4");
     s().send("go wtime 60000 btime 60000");
-    s().expect("info depth 1");
-    // Black's first legal move in generation order: the e5 pawn takes on d4.
-    EXPECT_EQ(s().expect("bestmove"), "bestmove e5d4");
-    EXPECT_EQ(s().engineCommandsSinceMark(), Lines{});
+    EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove d7d5"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 0 1 0", "time 6000", "otim 6000", "d2d4"}));
     s().quitAndWait();
 }
 
-TEST_F(TranslateGoTest, SearchmovesIsDroppedWithoutAnyOutput) {
-    start("");
+// An xboard engine cannot be restricted to some moves; rather than leave the
+// interface without an answer, the search goes on over all of them.
+TEST_F(TranslateGoTest, SearchmovesStillGetsASearchAndAnAnswer) {
+    start("go => say move e2e4\n");
     s().send("position startpos");
-    s().send("go searchmoves e2e4 d2d4");
-    s().send("isready");
-    EXPECT_EQ(s().adapter().readLine(ReplyTimeoutMs), std::optional<std::string>("readyok"));
-    EXPECT_EQ(s().engineCommandsSinceMark(), Lines{});
+    s().send("go searchmoves e2e4 d2d4 wtime 60000 btime 60000");
+    EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove e2e4"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1 0", "black",
+                                                    "time 6000", "otim 6000", "white", "go"}));
     s().quitAndWait();
 }
 
@@ -325,16 +334,23 @@ TEST_F(TranslateGoTest, SilentEngineGetsExactlyOneBestmoveAfterStop) {
     s().quitAndWait();
 }
 
-TEST_F(TranslateGoTest, StopWithoutSearchAnswersAtOnce) {
-    start("");
+// A "bestmove" answers a "go" only: interfaces send "stop" before every new
+// position, and a stop with nothing to stop is not answered.
+TEST_F(TranslateGoTest, StopWithoutSearchIsIgnored) {
+    start("go => say move e2e4\n");
     s().send("position fen 8/8/8/8/8/8/8/k1K5 b - - 0 1");
     s().send("stop");
-    EXPECT_EQ(s().expect("bestmove"), "bestmove a1a2");
-    // A position without legal moves gets the program's fixed answer.
-    s().send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-    s().send("stop");
+    s().send("isready");
+    EXPECT_EQ(s().linesUntil("readyok"), Lines{"readyok"});
+    // After an answered search too.
+    s().send("position startpos");
+    s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
-    EXPECT_EQ(s().engineCommandsSinceMark(), Lines{});
+    s().send("stop");
+    s().send("isready");
+    EXPECT_EQ(s().linesUntil("readyok"), Lines{"readyok"});
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1 0", "black",
+                                                    "time 6000", "otim 6000", "white", "go"}));
     s().quitAndWait();
 }
 

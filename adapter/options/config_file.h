@@ -10,7 +10,12 @@ inline constexpr const char* kDefaultConfigFile = "Relayo.eng";
 // False when the file cannot be opened for reading.
 bool readConfigFile(const std::string& fileName);
 
+struct ConfigChoice {
+    std::string name;    // the file read, or tried
+    bool named = false;  // given on the command line
+    bool read = false;   // it could be read
+};
+
 // The command-line arguments after the program name, joined with single
-// spaces and trimmed; empty or unreadable means "Relayo.eng" instead.
-// Returns the name of the file that was read (or tried last).
-std::string readChosenConfigFile(const std::vector<std::string>& arguments);
+// spaces and trimmed, name the file; without arguments it is "Relayo.eng".
+ConfigChoice readChosenConfigFile(const std::vector<std::string>& arguments);

@@ -1,6 +1,6 @@
 // Trimming, word splitting, decimal reading and one-value formatting for
 // the settings code.
-#include "config/text_words.h"
+#include "text/text_words.h"
 
 #include <cctype>
 #include <climits>

@@ -1,5 +1,5 @@
 // Passing the adapter's priority on to the engine.
-#include "logging/priority_follow.h"
+#include "process/priority_follow.h"
 
 #include "config/adapter_config.h"
 #include "logging/log.h"

@@ -1,9 +1,9 @@
 // Reading the configuration file: sections, keys and values.
-#include "config/config_file.h"
+#include "options/config_file.h"
 
 #include "config/adapter_config.h"
-#include "config/apply_option.h"
-#include "config/text_words.h"
+#include "options/apply_option.h"
+#include "text/text_words.h"
 #include "logging/text_file.h"
 #include "options/extra_options.h"
 #include "options/visible_list.h"
@@ -19,7 +19,11 @@ bool readConfigFile(const std::string& fileName) {
     if (!file.open(fileName, TextFile::Access::Read, false)) return false;
     Section section = Section::None;
     std::string raw;
+    bool firstLine = true;
     while (file.readLine(raw)) {
+        // A UTF-8 byte-order mark that an editor put in front of the file.
+        if (firstLine && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+        firstLine = false;
         std::string line = trimWhiteSpace(raw);
         if (line.empty() || line[0] == ';') continue;
         if (equalsIgnoringCase(line, "[ENGINE]")) {
@@ -70,15 +74,18 @@ bool readConfigFile(const std::string& fileName) {
 // The file is read once at start; its name goes to the file system as the
 // user wrote it (a directory part included), relative to the current
 // directory unless absolute.
-std::string readChosenConfigFile(const std::vector<std::string>& arguments) {
+ConfigChoice readChosenConfigFile(const std::vector<std::string>& arguments) {
     std::string joined;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0) joined += ' ';
         joined += arguments[i];
     }
-    std::string name = trimWhiteSpace(joined);
-    if (!name.empty() && readConfigFile(name)) return name;
-    // Without a readable file every setting keeps its default.
-    readConfigFile(kDefaultConfigFile);
-    return kDefaultConfigFile;
+    ConfigChoice choice;
+    choice.name = trimWhiteSpace(joined);
+    choice.named = !choice.name.empty();
+    if (!choice.named) choice.name = kDefaultConfigFile;
+    // Without a readable default file every setting keeps its default; a
+    // file the user named must be read.
+    choice.read = readConfigFile(choice.name);
+    return choice;
 }

@@ -1,0 +1,264 @@
+// The engine's lines in the session: features, pong, the engine's move, its
+// hint, results, refusals, and thinking and status lines turned into UCI
+// "info" lines. Until the awaited pong arrives, everything the engine prints
+// belongs to an earlier search and is dropped.
+#include <cstdint>
+
+#include "board/move_generation.h"
+#include "board/move_notation.h"
+#include "config/adapter_config.h"
+#include "logging/log.h"
+#include "platform/clock.h"
+#include "text/text_words.h"
+#include "xboard/engine_session.h"
+#include "xboard/feature_line.h"
+#include "xboard/thinking_text.h"
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// An engine's refusal of a command ("Error (unknown command): sd") names the
+// command as its last word.
+bool refusesCommand(const std::vector<std::string>& words, const std::string& command) {
+    return startsWith(words[0], "Error") && words.back() == command;
+}
+
+}  // namespace
+
+void EngineSession::handleEngineLine(const std::string& rawLine) {
+    std::string line = trimWhiteSpace(rawLine);
+    if (line.empty()) return;
+    logLine(line, "S>");
+    std::lock_guard<std::mutex> hold(lock_);
+
+    std::vector<std::string> words = splitWords(line);
+    // Old move format: a move number, "..." and the move.
+    if (words.size() >= 2 && words[1] == "..." && (isDigit(line[0]) || line[0] == '.')) {
+        line = "move " + (words.size() >= 3 ? words[2] : std::string());
+        words = splitWords(line);
+    }
+    const std::string& first = words[0];
+    const std::string second = words.size() >= 2 ? words[1] : std::string();
+
+    if (first == "feature") {
+        handleFeatureLine(line, [this](const std::string& text) { send(text); });
+        return;
+    }
+    if (first == "pong") {
+        if (awaitedPong_ != 0 && readDecimal(second) == awaitedPong_) awaitedPong_ = 0;
+        return;
+    }
+    if (awaitedPong_ != 0) return;  // output of an earlier search
+
+    if (first == "move") {
+        engineMoveLocked(second);
+    } else if (first == "Hint:") {
+        hintLocked(second);
+    } else if (first == "resign" && words.size() == 1) {
+        // The side to move is the side that resigned.
+        resultLocked("resign", request_.whiteToMove() ? "0-1" : "1-0");
+    } else if (first == "1-0" || first == "0-1") {
+        resultLocked(line, first);
+    } else if (first == "1/2-1/2") {
+        resultLocked(line, "");
+    } else if (refusesCommand(words, "sd")) {
+        // The search then runs without the limit; the adapter stops it at
+        // the requested depth from its thinking lines.
+        depthRefused_ = true;
+    } else if (startsWith(line, "Illegal move")) {
+        // The engine does not follow our game: set it up anew.
+        logLine("the engine refused a move: its game is set up anew", "--");
+        engineGame_.reset();
+        if (answerOwed_ && !request_.ponder && state_ == SearchState::Thinking) {
+            answerForEngineLocked();
+        }
+    } else if (!answerOwed_) {
+        // Thinking and status output while no search of ours is open.
+        if (state_ == SearchState::Idle && isThinkingLine(words)) state_ = SearchState::Pondering;
+    } else if (first == "stat01:") {
+        statusLineLocked(words);
+    } else if (isThinkingLine(words)) {
+        thinkingLineLocked(words);
+    }
+}
+
+void EngineSession::engineMoveLocked(const std::string& moveText) {
+    engineClock_.stop();
+    statusPolling_ = StatusPolling::Off;
+    if (!answerOwed_ || request_.ponder || state_ != SearchState::Thinking) {
+        // A move no open search asked for: the engine has played it in its
+        // own game, which therefore is no longer ours.
+        logLine("move of no open search dropped", "--");
+        engineGame_.reset();
+        state_ = SearchState::Idle;
+        return;
+    }
+    AdapterBoard board;
+    boardAfterGame(engineGame_, board);
+    MoveRecord move = readMoveText(board, moveText);
+    if (move.status != MoveTextRead) {
+        logLine("illegal move", "S>");
+        answerForEngineLocked();
+        return;
+    }
+    const int index = engineGame_.filled();
+    if (index < GameTrackCapacity) engineGame_.moves[index] = move;
+    std::string answer = "bestmove " + writeCoordinate(move);
+
+    ponderOnAnnounced_ = false;
+    announcedPonderMove_ = MoveRecord{};
+    if (sameMove(move, savedBestMove_)) {
+        makeBoardMove(board, move);
+        MoveRecord ponder = savedPonderMove_;
+        if (!ponder.empty() && applyBoardMove(board, ponder)) {
+            answer += " ponder " + writeCoordinate(ponder);
+            announcedPonderMove_ = ponder;
+            ponderOnAnnounced_ = true;
+        }
+    }
+    savedBestMove_ = MoveRecord{};
+    savedPonderMove_ = MoveRecord{};
+    hintMove_ = MoveRecord{};
+    answerLocked(answer);
+}
+
+void EngineSession::hintLocked(const std::string& moveText) {
+    AdapterBoard board;
+    boardAfterGame(engineGame_, board);
+    MoveRecord hint = readMoveText(board, moveText);
+    if (hint.status != MoveTextRead) hint = MoveRecord{};
+    hintMove_ = hint;
+    // An unreadable hint matches nothing, not even an empty announcement.
+    ponderOnAnnounced_ = !hint.empty() && sameMove(hint, announcedPonderMove_);
+}
+
+// A result ends the engine's game: the interface is told; a search the
+// engine will no longer answer is answered by the adapter; the next request
+// sets the engine's game up anew (the interface decides when a game ends).
+void EngineSession::resultLocked(const std::string& report, const std::string& result) {
+    statusPolling_ = StatusPolling::Off;
+    tell("info string " + report);
+    if (!result.empty()) send("result " + result);
+    savedBestMove_ = MoveRecord{};
+    savedPonderMove_ = MoveRecord{};
+    hintMove_ = MoveRecord{};
+    announcedPonderMove_ = MoveRecord{};
+    ponderOnAnnounced_ = false;
+    if (answerOwed_ && !request_.ponder && state_ == SearchState::Thinking) fallbackLocked();
+    if (state_ != SearchState::Analysing) state_ = SearchState::Idle;
+    engineGame_.reset();
+}
+
+void EngineSession::moveNowForDepthLocked(int depth) {
+    if (request_.depth <= 0 || state_ != SearchState::Thinking || depth <= request_.depth) return;
+    if (moveNowSent_) return;
+    send("?");
+    moveNowSent_ = true;
+    answerAt_ = tickCountMs() + MoveNowGraceMs;
+    armAlarmLocked();
+}
+
+void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
+    const bool searching = state_ == SearchState::Thinking || state_ == SearchState::Analysing;
+    const bool pondering = request_.ponder;
+    // While the interface has the engine ponder, only a variation after the
+    // move announced to it belongs to the interface's search.
+    if (!searching && !(pondering && ponderOnAnnounced_)) return;
+
+    const int depth = reportedDepth(words[0]);
+    moveNowForDepthLocked(depth);
+
+    AdapterBoard board;
+    boardAfterGame(engineGame_, board);
+    int64_t score = readLongDecimal(words[1]);
+    if (adapterConfig.whiteScore) {
+        const bool blackToMove = board.sideToMove == 1;
+        const bool hintKnown = !hintMove_.empty();
+        if ((searching && blackToMove) || (pondering && hintKnown && !blackToMove) ||
+            (pondering && !hintKnown && blackToMove)) {
+            score = -score;
+        }
+    }
+    const int64_t timeMs = readLongDecimal(words[2]) * 10;
+    const int64_t nodes = readLongDecimal(words[3]);
+    std::string text = "info depth " + std::to_string(depth) + " score " + uciScore(score) +
+                       " time " + std::to_string(timeMs) + " nodes " + std::to_string(nodes) +
+                       " nps " + std::to_string(nodesPerSecond(nodes, timeMs));
+
+    const bool addHint = adapterConfig.addHintMove;
+    int position = 5;
+    bool anyAdded = false;
+    auto addMove = [&](const MoveRecord& move) {
+        text += anyAdded ? " " : " pv ";
+        text += writeCoordinate(move);
+        anyAdded = true;
+    };
+    if (pondering && !hintMove_.empty()) {
+        MoveRecord hint = hintMove_;
+        applyBoardMove(board, hint);
+        if (addHint) addMove(hint);
+        position = 6;
+    }
+    // The variation of this line alone gives the candidates for the answer:
+    // a ponder move of an earlier, longer variation is no longer one.
+    if (searching) {
+        savedBestMove_ = MoveRecord{};
+        savedPonderMove_ = MoveRecord{};
+    }
+    for (size_t i = 4; i < words.size(); ++i) {
+        MoveRecord move = readMoveText(board, words[i]);
+        if (move.status != MoveTextRead) continue;  // move numbers, "...", annotations
+        if (searching) {
+            if (position == 5) savedBestMove_ = move;
+            if (position == 6) savedPonderMove_ = move;
+        }
+        makeBoardMove(board, move);
+        if (searching || addHint || position > 5) addMove(move);
+        ++position;
+    }
+    tell(text);
+    if (statusPolling_ == StatusPolling::Armed) statusPolling_ = StatusPolling::Active;
+}
+
+void EngineSession::statusLineLocked(const std::vector<std::string>& words) {
+    if (words.size() < 2) return;
+    const int64_t timeMs = readLongDecimal(words[1]) * 10;
+    std::string text = "info time " + std::to_string(timeMs);
+    if (words.size() >= 3) {
+        const int64_t nodes = readLongDecimal(words[2]);
+        text += " nodes " + std::to_string(nodes) + " nps " +
+                std::to_string(nodesPerSecond(nodes, timeMs));
+    }
+    if (words.size() >= 4) {
+        const int depth = reportedDepth(words[3]);
+        text += " depth " + std::to_string(depth);
+        moveNowForDepthLocked(depth);
+    }
+    if (words.size() >= 6) {
+        const int64_t number = readLongDecimal(words[5]) - readLongDecimal(words[4]);
+        text += " currmovenumber " + std::to_string(number);
+        if (words.size() >= 7) {
+            AdapterBoard board;
+            boardAfterGame(engineGame_, board);
+            bool readable = true;
+            if (request_.ponder) {
+                // While pondering the engine searches the position after the
+                // announced move; without one the move cannot be placed.
+                MoveRecord announced = announcedPonderMove_;
+                readable = !announced.empty() && applyBoardMove(board, announced);
+            }
+            if (readable) {
+                const MoveRecord move = readMoveText(board, words[6]);
+                if (move.status == MoveTextRead) text += " currmove " + writeCoordinate(move);
+            }
+        }
+    }
+    tell(text);
+}

@@ -1,0 +1,261 @@
+// Bringing the engine's game in step with a search request: only the new
+// moves when the games agree, "undo" steps in analysis, or a complete new
+// game when they do not; then the time control, the clocks and limits, and
+// the command that starts the search in the form the engine's features ask
+// for. Whatever the engine was doing before, the request leaves it
+// searching the requested position.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+#include "board/fen.h"
+#include "board/move_generation.h"
+#include "board/move_notation.h"
+#include "board/setup_commands.h"
+#include "config/adapter_config.h"
+#include "process/engine_features.h"
+#include "xboard/engine_session.h"
+
+namespace {
+
+// The interface's clock may run this far ahead of the engine's before a new
+// time control is sent.
+constexpr int64_t ClockToleranceMs = 10000;
+
+bool sameMoves(const GameTrack& a, const GameTrack& b, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!sameMove(a.moves[i], b.moves[i])) return false;
+    }
+    return true;
+}
+
+int clampToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+// How many moves of the engine's game can stay (0: a new game is needed);
+// in analysis, surplus moves are taken back with "undo".
+int EngineSession::keptEngineMoves(const SearchRequest& request, bool& forced) {
+    const GameTrack& gui = request.game;
+    const int guiCount = gui.count();
+    const int engineCount = engineGame_.count();
+    const bool undoInAnalysis = request.infinite && adapterConfig.useUndo;
+    int kept = engineCount;
+    if (gui.start.compare(engineGame_.start) != 0) {
+        kept = 0;
+    } else if (guiCount > engineCount) {
+        if (engineCount == 0 || !sameMoves(gui, engineGame_, engineCount)) kept = 0;
+    } else if (!undoInAnalysis) {
+        kept = 0;
+    } else {
+        if (!sameMoves(gui, engineGame_, guiCount)) kept = 0;
+        if (kept > guiCount) {
+            send("force");
+            engineForced_ = true;
+            forced = true;
+            for (; kept > guiCount; --kept) {
+                send("undo");
+                engineGame_.moves[kept - 1] = MoveRecord{};
+            }
+        }
+    }
+    if (kept == 0) engineGame_.reset();
+    return kept;
+}
+
+void EngineSession::newGameLocked(const SearchRequest& request, bool& forced) {
+    hintMove_ = MoveRecord{};
+    announcedPonderMove_ = MoveRecord{};
+    ponderOnAnnounced_ = false;
+
+    // "new" ends whatever the engine was doing; what it printed before is
+    // dropped up to the pong.
+    send("new");
+    engineForced_ = false;
+    sendPingLocked();
+    send("post");
+    send(adapterConfig.ponder ? "hard" : "hard\neasy");
+    if (adapterConfig.computer) send("computer");
+
+    engineGame_.start.copy(request.game.start);
+    AdapterBoard initial;
+    readFen(initial, InitialFen);
+    if (engineGame_.start.compare(initial) != 0) {
+        send("force");
+        engineForced_ = true;
+        forced = true;
+        send(setupCommands(static_cast<int>(adapterConfig.edit.load()), writeFen(engineGame_.start),
+                           engineFeatures.usermove, engineFeatures.san));
+    }
+    if (request.infinite && !adapterConfig.analyze) {
+        send("level 1 1440 0");
+        lastLevel_ = LevelSent{1, 1440, 0, 0};
+    }
+    // After "new" the engine plays Black.
+    enginePlaysBlack_ = engineGame_.start.sideToMove == 0;
+    engineClock_.stopAndClear();
+}
+
+// The xboard time control for the interface's clock. Returns false when,
+// under Failsafe, the game has to be set up anew with the new time control
+// (never for a new game).
+bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount, int engineCount,
+                                      bool newGame, bool forceLevel) {
+    const int64_t ownTime = request.ownTimeMs;
+    const int64_t left = engineClock_.remaining();  // time left on the engine's clock
+    const int64_t lastIncrement = lastLevel_.increment;
+    if (!newGame && !forceLevel && left + lastIncrement * 1000 >= ownTime - ClockToleranceMs) {
+        return true;
+    }
+
+    LevelSent next{0, 1440, 0, 0};
+    if (ownTime >= 0) {
+        // A large remembered increment can make the difference negative; the
+        // time control then starts from nothing.
+        const int64_t difference = std::max<int64_t>(0, ownTime - lastIncrement * 1000 - left);
+        next.minutes = clampToInt((difference + 30000) / 60000);  // to the nearest minute
+        if (next.minutes == 0) next.seconds = clampToInt((difference + 500) / 1000);
+    }
+    if (request.ownIncrementMs > 0) {
+        next.increment = clampToInt((int64_t{request.ownIncrementMs} + 500) / 1000);
+    }
+    if (request.movesToGo >= 0) {
+        next.moves = clampToInt((guiCount - engineCount) / 2 + int64_t{request.movesToGo});
+        if (adapterConfig.levelExtend == LevelExtendMode::Strict && next.moves > 0 &&
+            (guiCount / 2) % next.moves != 0) {
+            next.moves = clampToInt(guiCount / 2 + int64_t{request.movesToGo});
+        }
+    }
+
+    if (next == lastLevel_ && !newGame && !forceLevel) return true;
+    if (adapterConfig.levelExtend == LevelExtendMode::Failsafe && !newGame) return false;
+    char text[80];
+    if (next.minutes == 0) {
+        std::snprintf(text, sizeof text, "level %d 0:%02d %d", next.moves, next.seconds,
+                      next.increment);
+    } else {
+        std::snprintf(text, sizeof text, "level %d %d %d", next.moves, next.minutes,
+                      next.increment);
+    }
+    send(text);
+    lastLevel_ = next;
+    // A level replaces a time per move given with "st" and a depth limit.
+    moveTimeInForce_ = false;
+    depthInForce_ = false;
+    return true;
+}
+
+// "time"/"otim" when the engine takes them, "sd" for a depth, "st" for a
+// move time rounded up to whole seconds: a bound the engine keeps, while the
+// adapter itself asks for the move when the exact time is up.
+void EngineSession::clocksAndLimitsLocked(const SearchRequest& request) {
+    if (engineFeatures.time) {
+        if (request.ownTimeMs >= 0) send("time " + std::to_string(request.ownTimeMs / 10));
+        if (request.oppTimeMs >= 0) send("otim " + std::to_string(request.oppTimeMs / 10));
+    }
+    if (request.depth > 0 && !depthRefused_) {
+        send("sd " + std::to_string(request.depth));
+        depthInForce_ = true;
+    }
+    if (request.moveTimeMs > 0) {
+        send("st " + std::to_string((int64_t{request.moveTimeMs} + 999) / 1000));
+        moveTimeInForce_ = true;
+    }
+}
+
+std::string EngineSession::engineMoveText(const AdapterBoard& board, const MoveRecord& move) const {
+    std::string text =
+        engineFeatures.san ? writeAlgebraic(board, move, true) : writeCoordinate(move);
+    if (engineFeatures.usermove) text = "usermove " + text;
+    return text;
+}
+
+void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsafeRestart) {
+    const bool analysing = request.infinite && adapterConfig.analyze;
+    const GameTrack& gui = request.game;
+    const int guiCount = gui.count();
+
+    // A depth limit or move time of an earlier request is lifted by a new
+    // game and a level (a later "sd 99" would switch many engines' clocks
+    // off, and not every engine forgets "sd" at "new").
+    const bool liftDepth = depthInForce_ && request.depth <= 0;
+    const bool liftLimits = liftDepth || (moveTimeInForce_ && request.moveTimeMs <= 0);
+    if (liftDepth) engineGame_.reset();
+
+    bool forced = false;
+    const int engineCount = keptEngineMoves(request, forced);
+    const bool newGame = engineCount == 0;
+    if (newGame) {
+        newGameLocked(request, forced);
+    } else {
+        sendPingLocked();
+    }
+
+    if ((!request.infinite || liftLimits) &&
+        !timeControlLocked(request, guiCount, engineCount, newGame, liftLimits)) {
+        engineGame_.reset();
+        if (!failsafeRestart) synchroniseLocked(request, true);
+        return;
+    }
+
+    if (guiCount - engineCount >= 2) {
+        send("force");
+        engineForced_ = true;
+        forced = true;
+    } else if (guiCount == 0 || guiCount == engineCount) {
+        forced = true;
+    }
+    // An engine left in force mode (analysis left with "exit", moves set up
+    // in force mode) does not start on a new move: it is told to go.
+    if (engineForced_) forced = true;
+    if (analysing && !forced) {
+        send("force");
+        engineForced_ = true;
+        forced = true;
+    }
+
+    AdapterBoard board;
+    boardAfterGame(engineGame_, board);
+    const int guiFilled = gui.filled();
+    int agreed = 0;
+    while (agreed < guiFilled && !engineGame_.moves[agreed].empty() &&
+           sameMove(gui.moves[agreed], engineGame_.moves[agreed])) {
+        ++agreed;
+    }
+    for (int i = agreed; i < guiFilled; ++i) {
+        MoveRecord move = gui.moves[i];
+        if (!forced && i == guiCount - 1) clocksAndLimitsLocked(request);
+        send(engineMoveText(board, move));
+        makeBoardMove(board, move);
+        engineGame_.moves[i] = move;
+    }
+
+    state_ = analysing ? SearchState::Analysing : SearchState::Thinking;
+    if (forced) {
+        if (analysing) {
+            send("analyze");
+        } else {
+            const bool colours = engineFeatures.colors;
+            const bool whiteToMove = request.whiteToMove();
+            if (colours && whiteToMove && enginePlaysBlack_) send("black");
+            if (colours && !whiteToMove && !enginePlaysBlack_) send("white");
+            clocksAndLimitsLocked(request);
+            if (colours) send(whiteToMove ? "white" : "black");
+            send("go");
+            engineForced_ = false;
+        }
+    } else {
+        engineForced_ = false;
+    }
+    enginePlaysBlack_ = !request.whiteToMove();
+    // The engine's clock starts when the commands have been written (after
+    // every Delay pause), not before.
+    if (request.ownTimeMs >= 0 && !request.infinite) {
+        engineClock_.restart(request.ownTimeMs);
+    } else {
+        engineClock_.stopAndClear();
+    }
+}

@@ -24,10 +24,32 @@ bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// An engine's refusal of a command ("Error (unknown command): sd") names the
-// command as its last word.
-bool refusesCommand(const std::vector<std::string>& words, const std::string& command) {
-    return startsWith(words[0], "Error") && words.back() == command;
+// The command an engine refuses, from its answer: "Error (unknown command):
+// sd", "Illegal move: sd 3", "Invalid move (in check): e2e4". Empty for any
+// other line.
+std::string refusedCommand(const std::string& line) {
+    if (!startsWith(line, "Error") && !startsWith(line, "Illegal move") &&
+        !startsWith(line, "Invalid move"))
+        return "";
+    const size_t colon = line.find(':');
+    const std::vector<std::string> refused =
+        splitWords(colon == std::string::npos ? std::string() : line.substr(colon + 1));
+    if (refused.empty()) return "";
+    return refused[0] == "usermove" && refused.size() > 1 ? refused[1] : refused[0];
+}
+
+// The commands the adapter sends besides moves.
+bool isEngineCommandWord(const std::string& word) {
+    static const char* const words[] = {
+        "xboard", "protover", "accepted", "new",   "post", "hard",     "easy",    "computer",
+        "force",  "go",       "analyze",  "exit",  "undo", "level",    "st",      "sd",
+        "time",   "otim",     "white",    "black", "ping", "setboard", "edit",    "result",
+        "quit",   "?",        ".",        "#",     "c",    "random",   "variant", "hash",
+    };
+    for (const char* known : words) {
+        if (word == known) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -68,17 +90,8 @@ void EngineSession::handleEngineLine(const std::string& rawLine) {
         resultLocked(line, first);
     } else if (first == "1/2-1/2") {
         resultLocked(line, "");
-    } else if (refusesCommand(words, "sd")) {
-        // The search then runs without the limit; the adapter stops it at
-        // the requested depth from its thinking lines.
-        depthRefused_ = true;
-    } else if (startsWith(line, "Illegal move")) {
-        // The engine does not follow our game: set it up anew.
-        logLine("the engine refused a move: its game is set up anew", "--");
-        engineGame_.reset();
-        if (answerOwed_ && !request_.ponder && state_ == SearchState::Thinking) {
-            answerForEngineLocked();
-        }
+    } else if (const std::string refused = refusedCommand(line); !refused.empty()) {
+        refusalLocked(refused);
     } else if (!answerOwed_) {
         // Thinking and status output while no search of ours is open.
         if (state_ == SearchState::Idle && isThinkingLine(words)) state_ = SearchState::Pondering;
@@ -87,6 +100,21 @@ void EngineSession::handleEngineLine(const std::string& rawLine) {
     } else if (isThinkingLine(words)) {
         thinkingLineLocked(words);
     }
+}
+
+void EngineSession::refusalLocked(const std::string& refused) {
+    if (refused == "sd") {
+        // The search runs without the limit: the adapter stops it at the
+        // requested depth from its thinking lines.
+        depthRefused_ = true;
+        return;
+    }
+    if (isEngineCommandWord(refused)) return;
+    // A move refused: the engine does not follow our game. It is set up
+    // anew, and a search it will not run is answered.
+    logLine("the engine refused a move: its game is set up anew", "--");
+    engineGame_.reset();
+    if (answerOwed_ && !request_.ponder && state_ == SearchState::Thinking) answerForEngineLocked();
 }
 
 void EngineSession::engineMoveLocked(const std::string& moveText) {
@@ -156,9 +184,12 @@ void EngineSession::resultLocked(const std::string& report, const std::string& r
     engineGame_.reset();
 }
 
+// A depth limit is kept by the engine ("sd"); the adapter asks for the move
+// once a line reports a deeper search, or, from an engine that refused "sd",
+// the requested depth itself.
 void EngineSession::moveNowForDepthLocked(int depth) {
-    if (request_.depth <= 0 || state_ != SearchState::Thinking || depth <= request_.depth) return;
-    if (moveNowSent_) return;
+    if (request_.depth <= 0 || state_ != SearchState::Thinking || moveNowSent_) return;
+    if (depth <= request_.depth - (depthRefused_ ? 1 : 0)) return;
     send("?");
     moveNowSent_ = true;
     answerAt_ = tickCountMs() + MoveNowGraceMs;

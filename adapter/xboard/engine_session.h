@@ -113,6 +113,7 @@ class EngineSession {
     void engineMoveLocked(const std::string& moveText);
     void hintLocked(const std::string& moveText);
     void resultLocked(const std::string& report, const std::string& result);
+    void refusalLocked(const std::string& refused);
     void thinkingLineLocked(const std::vector<std::string>& words);
     void statusLineLocked(const std::vector<std::string>& words);
     void moveNowForDepthLocked(int depth);

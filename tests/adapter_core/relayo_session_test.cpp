@@ -67,6 +67,17 @@ TEST_F(StartupDialogueTest, WaitsForDoneThenSendsTheKnownState) {
     EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
 }
 
+// "done=1" says the engine's features are complete: the start-up goes on at
+// once instead of sleeping out InitTime.
+TEST_F(StartupDialogueTest, DoneEndsTheStartUpWait) {
+    writeConfig(fakeEngine("protover => say feature done=1\n"), "InitTime=30\n");
+    auto relayo = startRelayo();
+    const long long took = startEngine(*relayo, 25000);
+    EXPECT_GE(took, 0) << "no readyok before InitTime was over";
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
 TEST_F(StartupDialogueTest, ASilentEngineGetsItsInitTime) {
     struct Case {
         int initTime;

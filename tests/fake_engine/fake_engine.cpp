@@ -28,6 +28,7 @@
 //               of the received line ("ping => say pong $1")
 //   wait MS     pause the action runner for MS milliseconds
 //   quit        end the engine (exit status 0)
+//   exit N      end the engine with exit status N
 // Actions run on their own thread, one after the other, so input keeps being
 // read and recorded while a rule waits. Without a rule, "quit" ends the
 // engine (unless --ignore-quit) and the end of input ends it (unless
@@ -99,12 +100,12 @@ void say(const std::string& line) {
     transcript('<', line);
 }
 
-[[noreturn]] void endEngine() {
+[[noreturn]] void endEngine(int status = 0) {
     std::lock_guard<std::mutex> lock(outputMutex);
     std::fflush(stdout);
     if (recordFile) recordFile.flush();
     if (transcriptFile) transcriptFile.flush();
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 std::string substitute(const std::string& text, const std::vector<std::string>& received) {
@@ -129,6 +130,8 @@ void runActions(const std::vector<std::string>& actions, const std::vector<std::
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(action.c_str() + 5)));
         } else if (action == "quit") {
             endEngine();
+        } else if (action.rfind("exit ", 0) == 0) {
+            endEngine(std::atoi(action.c_str() + 5));
         }
     }
 }

@@ -1,0 +1,96 @@
+// The session's deadlines and remembered moves on a clock the test moves:
+// the move time kept to the millisecond, the answer for an engine that
+// stays silent, and the candidates for "bestmove ... ponder".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session_fixture.h"
+#include "xboard/thinking_text.h"
+
+namespace {
+
+using SessionTimingTest = SessionTest;
+
+// "?" exactly when the move time is up; an engine silent after it is
+// answered for once the grace time has passed, and gets a new game.
+TEST_F(SessionTimingTest, MoveTimeThenSilentEngine) {
+    position("position startpos moves e2e4");
+    go("go movetime 300");
+    EXPECT_EQ(takeEngine(), (Lines{"new", "post", "hard", "level 0 1440 0", "st 1", "e2e4"}));
+    pass(299);
+    EXPECT_EQ(takeEngine(), Lines{});
+    pass(1);
+    EXPECT_EQ(takeEngine(), Lines{"?"});
+    engine("4 20 10 500 Nf6 Nc3");
+    pass(EngineSession::MoveNowGraceMs - 1);
+    EXPECT_EQ(takeSent(),
+              (Lines{"info depth 1",
+                     "info depth 4 score cp 20 time 100 nodes 500 nps 5000 pv g8f6 b1c3"}));
+    pass(1);
+    EXPECT_EQ(takeSent(), Lines{"bestmove g8f6"});
+    EXPECT_EQ(takeEngine(), Lines{"new"});
+    // A "stop" after the answer has nothing to stop.
+    session_.stop();
+    EXPECT_EQ(takeSent(), Lines{});
+    EXPECT_EQ(takeEngine(), Lines{});
+}
+
+// The ponder move comes from the variation of the last line only: a second
+// move of an earlier, different variation is stale.
+TEST_F(SessionTimingTest, PonderMoveOnlyFromTheLastVariation) {
+    position("position startpos moves e2e4");
+    go("go wtime 1000 btime 1000");
+    engine("5 10 10 100 d7d5 e4d5");
+    engine("6 20 20 200 e7e5");
+    engine("move e7e5");
+    EXPECT_EQ(takeSent().back(), "bestmove e7e5");
+
+    // Nor does a variation of the previous search carry over.
+    position("position startpos moves e2e4 e7e5 g1f3");
+    go("go wtime 1000 btime 1000");
+    engine("move b8c6");
+    EXPECT_EQ(takeSent().back(), "bestmove b8c6");
+}
+
+// With ping, everything before the awaited pong belongs to an earlier
+// search: the state says so, and nothing of it reaches the interface.
+TEST_F(SessionTimingTest, OutputBeforeThePongIsDropped) {
+    engineFeatures.ping = true;
+    position("position startpos moves e2e4");
+    go("go wtime 1000 btime 1000");
+    EXPECT_EQ(takeEngine().at(1), "ping 1");
+    EXPECT_EQ(session_.state(), SearchState::WaitingForPong);
+    engine("9 50 100 1000 b1c3");
+    engine("move b1c3");
+    engine("pong 0");
+    EXPECT_EQ(takeSent(), Lines{"info depth 1"});
+    engine("pong 1");
+    EXPECT_EQ(session_.state(), SearchState::Thinking);
+    engine("move e7e5");
+    EXPECT_EQ(takeSent(), Lines{"bestmove e7e5"});
+}
+
+struct ScoreCase {
+    int64_t engineScore;
+    const char* uci;
+};
+
+class UciScoreTest : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(UciScoreTest, MateScoresInMoves) {
+    EXPECT_EQ(uciScore(GetParam().engineScore), GetParam().uci);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, UciScoreTest,
+    ::testing::Values(ScoreCase{250, "cp 250"}, ScoreCase{-31999, "cp -31999"},
+                      // tarnwick: 32766 - 2N for a mate in N, negated when mated.
+                      ScoreCase{32764, "mate 1"}, ScoreCase{32754, "mate 6"},
+                      ScoreCase{-32764, "mate -1"}, ScoreCase{-32762, "mate -2"},
+                      // The xboard convention: 100000 + N.
+                      ScoreCase{100003, "mate 3"}, ScoreCase{-100005, "mate -5"},
+                      ScoreCase{100000, "mate 1"}));
+
+}  // namespace

@@ -52,6 +52,15 @@ bool isEngineCommandWord(const std::string& word) {
     return false;
 }
 
+// A move text names at least one square (castling aside).
+bool namesSquare(const std::string& word) {
+    for (size_t i = 0; i + 1 < word.size(); ++i) {
+        if (word[i] >= 'a' && word[i] <= 'h' && word[i + 1] >= '1' && word[i + 1] <= '8')
+            return true;
+    }
+    return startsWith(word, "O-O") || startsWith(word, "0-0");
+}
+
 }  // namespace
 
 void EngineSession::handleEngineLine(const std::string& rawLine) {
@@ -243,9 +252,17 @@ void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
         savedBestMove_ = MoveRecord{};
         savedPonderMove_ = MoveRecord{};
     }
+    bool moveWritten = false;  // a word that names a square
+    bool moveRead = false;
     for (size_t i = 4; i < words.size(); ++i) {
+        moveWritten = moveWritten || namesSquare(words[i]);
         MoveRecord move = readMoveText(board, words[i]);
         if (move.status != MoveTextRead) continue;  // move numbers, "...", annotations
+        moveRead = true;
+        // Pondering without a hint, the variation starts with the move
+        // pondered on: on another move than the announced one the search is
+        // not the interface's.
+        if (pondering && position == 5 && !sameMove(move, announcedPonderMove_)) return;
         if (searching) {
             if (position == 5) savedBestMove_ = move;
             if (position == 6) savedPonderMove_ = move;
@@ -254,6 +271,10 @@ void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
         if (searching || addHint || position > 5) addMove(move);
         ++position;
     }
+    // A variation none of whose moves can be played here belongs to another
+    // position: a search the engine began before it took the new move in
+    // (pondering on another move).
+    if (moveWritten && !moveRead && !(pondering && !hintMove_.empty())) return;
     tell(text);
     if (statusPolling_ == StatusPolling::Armed) statusPolling_ = StatusPolling::Active;
 }

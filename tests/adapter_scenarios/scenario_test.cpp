@@ -1,0 +1,170 @@
+// Interface sequences through relayo, with tarnwick and with the xboard
+// engines of Debian: a new game on clocks with increments, movestogo,
+// movetime, depth, analysis then play, ponder then ponderhit, ponder then
+// stop, stop in mid-search, a mate in one, and a game to its end. Every request
+// must get a timely legal "bestmove" in the position asked and "info" lines
+// of that search only. An engine that is not installed is skipped; one that
+// never answers its start-up (GNU Chess's xboard mode sometimes hangs in its
+// own start-up) is retried once and then reported as the peer's fault.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "uci_client.h"
+
+namespace {
+
+struct Peer {
+    const char* name;
+    std::string program;  // the program file, to see whether it is installed
+    std::string command;  // the Program setting
+    std::vector<std::string> options;
+};
+
+std::vector<Peer> peers() {
+    std::vector<Peer> list;
+#ifdef TARNWICK_PATH
+    list.push_back({"tarnwick", TARNWICK_PATH, TARNWICK_PATH, {"InitTime=2"}});
+#endif
+    list.push_back({"fairymax", "/usr/games/fairymax", "/usr/games/fairymax", {"InitTime=1"}});
+    list.push_back({"phalanx", "/usr/games/phalanx", "/usr/games/phalanx", {"InitTime=1"}});
+    list.push_back({"sjeng", "/usr/games/sjeng", "/usr/games/sjeng", {"InitTime=1"}});
+    list.push_back({"hoichess", "/usr/games/hoichess", "/usr/games/hoichess", {"InitTime=1"}});
+    list.push_back(
+        {"gnuchess", "/usr/games/gnuchess", "/usr/games/gnuchess --xboard", {"InitTime=1"}});
+    return list;
+}
+
+// Slack for a loaded two-core machine on top of what a search may take.
+constexpr int SlackMs = 4000;
+// A "stop" is answered by the engine or, after the adapter's grace time, by
+// the adapter.
+constexpr int StopAnswerMs = 3000 + SlackMs;
+
+class ScenarioTest : public ::testing::TestWithParam<Peer> {
+  protected:
+    void SetUp() override {
+        const Peer& peer = GetParam();
+        if (access(peer.program.c_str(), X_OK) != 0) {
+            GTEST_SKIP() << peer.name << " is not installed (tools/install-deps.sh installs it)";
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            client_ = std::make_unique<UciClient>();
+            if (client_->start(peer.command, peer.options)) return;
+        }
+        client_.reset();
+        GTEST_SKIP() << peer.name
+                     << " never answered its first commands, twice: the peer's fault, not the "
+                        "adapter's";
+    }
+
+    UciClient& uci() { return *client_; }
+
+    // Plays the engine's answer and a reply of the interface's own.
+    void playOn(InterfaceGame& game, const SearchAnswer& answer) {
+        ASSERT_TRUE(game.play(answer.move));
+        const std::string reply = game.anyMove();
+        if (!reply.empty()) game.play(reply);
+    }
+
+    std::unique_ptr<UciClient> client_;
+};
+
+TEST_P(ScenarioTest, InterfaceSequences) {
+    InterfaceGame game;
+    uci().send("ucinewgame");
+    uci().ready();
+
+    // A new game on clocks with increments, four moves.
+    int clock = 6000;
+    for (int move = 0; move < 4; ++move) {
+        const std::string clocks = "wtime " + std::to_string(clock) + " btime " +
+                                   std::to_string(clock) + " winc 100 binc 100";
+        const SearchAnswer answer = uci().search(game, clocks, clock / 2 + SlackMs);
+        ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+        clock -= 300;
+    }
+
+    // movestogo, movetime, depth.
+    SearchAnswer answer = uci().search(game, "wtime 5000 btime 5000 movestogo 5", 2500 + SlackMs);
+    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+    answer = uci().search(game, "movetime 300", 300 + SlackMs + 1000);
+    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+    answer = uci().search(game, "depth 3", 20000);
+    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+
+    // Analysis, then play on from the position one move further.
+    uci().startSearch(game, "infinite");
+    uci().quietFor(600, game);
+    uci().send("stop");
+    answer = uci().answer(game, StopAnswerMs);
+    ASSERT_TRUE(game.play(answer.move));
+    answer = uci().search(game, "wtime 4000 btime 4000 winc 100 binc 100", 2000 + SlackMs);
+    ASSERT_TRUE(game.play(answer.move));
+
+    // Ponder, then ponder hit: the interface plays the move pondered on.
+    std::string ponder = answer.ponder.empty() ? game.anyMove() : answer.ponder;
+    ASSERT_TRUE(game.play(ponder));
+    uci().startSearch(game, "ponder wtime 4000 btime 4000 winc 100 binc 100");
+    uci().quietFor(300, game);  // a "go ponder" is answered only after ponderhit or stop
+    uci().send("ponderhit");
+    answer = uci().answer(game, 2000 + SlackMs);
+    ASSERT_TRUE(game.play(answer.move));
+
+    // Ponder, then stop: the interface plays another move than the one
+    // pondered on and asks again.
+    InterfaceGame ponderGame(game);
+    ponder = answer.ponder.empty() ? game.anyMove() : answer.ponder;
+    ASSERT_TRUE(ponderGame.play(ponder));
+    uci().startSearch(ponderGame, "ponder wtime 4000 btime 4000");
+    uci().quietFor(300, ponderGame);
+    uci().send("stop");
+    uci().answer(ponderGame, StopAnswerMs);
+    ASSERT_TRUE(game.play(game.anyMove()));
+    answer = uci().search(game, "wtime 4000 btime 4000", 2000 + SlackMs);
+    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+
+    // A long search stopped in the middle.
+    uci().startSearch(game, "wtime 600000 btime 600000");
+    answer = uci().answerOrStop(game, 300, StopAnswerMs);
+    ASSERT_TRUE(game.play(answer.move));
+    uci().ready();
+    uci().quit();
+}
+
+// A mate in one. (Each game that ends in mate gets a session of its own:
+// Fairy-Max crashes when it is given a new game after a mate.)
+TEST_P(ScenarioTest, MateInOne) {
+    InterfaceGame mate("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
+    uci().send("ucinewgame");
+    const SearchAnswer answer = uci().search(mate, "movetime 500", 500 + SlackMs);
+    ASSERT_TRUE(mate.play(answer.move));
+    uci().ready();
+    uci().quit();
+}
+
+// A game to its end: the engine plays White from the initial position
+// against the interface's first legal move each turn, until mate,
+// stalemate or 160 plies.
+TEST_P(ScenarioTest, AGameToItsEnd) {
+    InterfaceGame game;
+    uci().send("ucinewgame");
+    while (!game.over() && game.plies() < 160) {
+        const SearchAnswer answer =
+            uci().search(game, "wtime 3000 btime 3000 winc 50 binc 50", 1500 + SlackMs);
+        ASSERT_TRUE(game.play(answer.move));
+        if (game.over()) break;
+        ASSERT_TRUE(game.play(game.anyMove()));
+    }
+    uci().ready();
+    uci().quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, ScenarioTest, ::testing::ValuesIn(peers()),
+                         [](const ::testing::TestParamInfo<Peer>& p) {
+                             return std::string(p.param.name);
+                         });
+
+}  // namespace

@@ -49,11 +49,11 @@ void EngineSession::engineStarted() {
 
 void EngineSession::search(const SearchRequest& request) {
     std::lock_guard<std::mutex> hold(lock_);
-    // A "go" while a search is still open is not UCI; the open search goes
-    // on and keeps its single answer.
+    // An interface that does not wait for the answer of a stopped search
+    // gets it now, before the new search starts: one "bestmove" per "go".
     if (answerOwed_) {
-        logLine("go while a search is open: ignored", "--");
-        return;
+        logLine("go while a search is open: it is answered first", "--");
+        endOpenSearchLocked();
     }
     startSearchLocked(request);
 }
@@ -158,6 +158,25 @@ void EngineSession::answerForEngineLocked() {
     fallbackLocked();
 }
 
+// Ends the open search at once with the adapter's answer.
+void EngineSession::endOpenSearchLocked() {
+    if (request_.ponder) {
+        fallbackLocked();
+    } else if (state_ == SearchState::Analysing) {
+        leaveAnalysisLocked();
+    } else {
+        answerForEngineLocked();
+    }
+}
+
+void EngineSession::leaveAnalysisLocked() {
+    send("exit");
+    state_ = SearchState::Idle;
+    engineForced_ = true;  // leaving analysis leaves the engine in force mode
+    sendPingLocked();
+    fallbackLocked();
+}
+
 void EngineSession::stop() {
     std::lock_guard<std::mutex> hold(lock_);
     statusPolling_ = StatusPolling::Off;
@@ -169,11 +188,7 @@ void EngineSession::stop() {
         return;
     }
     if (state_ == SearchState::Analysing) {
-        send("exit");
-        state_ = SearchState::Idle;
-        engineForced_ = true;  // leaving analysis leaves the engine in force mode
-        sendPingLocked();
-        fallbackLocked();
+        leaveAnalysisLocked();
         return;
     }
     if (!moveNowSent_) {

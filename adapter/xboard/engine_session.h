@@ -95,6 +95,8 @@ class EngineSession {
     std::string fallbackMoveText() const;
     void abandonLocked();
     void answerForEngineLocked();
+    void endOpenSearchLocked();
+    void leaveAnalysisLocked();
     void sendPingLocked();
     void armAlarmLocked();
     void send(const std::string& text) const;

@@ -72,6 +72,25 @@ TEST_F(SessionTimingTest, OutputBeforeThePongIsDropped) {
     EXPECT_EQ(takeSent(), Lines{"bestmove e7e5"});
 }
 
+// An interface that sends the next "go" before the answer to its "stop"
+// has come gets that answer first: one "bestmove" per "go", and the old
+// search's late move is not taken for the new one's.
+TEST_F(SessionTimingTest, GoBeforeTheAnswerOfAStopAnswersTheOldSearchFirst) {
+    position("position startpos moves e2e4");
+    go("go wtime 1000 btime 1000");
+    engine("5 10 10 100 d7d5 e4d5");
+    session_.stop();
+    position("position startpos moves e2e4 d7d5 e4d5");
+    takeSent();
+    takeEngine();
+    go("go wtime 1000 btime 1000");
+    EXPECT_EQ(takeSent(), (Lines{"bestmove d7d5", "info depth 1"}));
+    EXPECT_EQ(takeEngine(), (Lines{"new", "new", "post", "hard", "level 0 0:01 0", "force", "e2e4",
+                                   "d7d5", "e4d5", "time 100", "otim 100", "black", "go"}));
+    engine("move d8d5");
+    EXPECT_EQ(takeSent(), Lines{"bestmove d8d5"});
+}
+
 struct ScoreCase {
     int64_t engineScore;
     const char* uci;

@@ -10,7 +10,8 @@
 #                                  fuzz targets, and the real programs the
 #                                  tests play against: XBoard, Xvfb,
 #                                  PolyGlot, Fairy-Max, Phalanx, GNU Chess,
-#                                  HoiChess, Sjeng
+#                                  HoiChess, Sjeng, and ChessX with openbox
+#                                  and xdotool to drive it
 #
 # Does nothing when everything is present.
 set -euo pipefail
@@ -45,6 +46,10 @@ if $tests; then
         "gnuchess /usr/games/gnuchess"
         "hoichess /usr/games/hoichess"
         "sjeng /usr/games/sjeng"
+        "chessx /usr/games/chessx"
+        "openbox /usr/bin/openbox"
+        "xdotool /usr/bin/xdotool"
+        "x11-utils /usr/bin/xdpyinfo"
     )
 fi
 

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# ChessX, a real UCI interface, analyses with relayo and tarnwick: under
+# Xvfb with openbox, xdotool opens ChessX's first analysis pane and starts
+# it; relayo's log must then show the whole exchange (uci, isready,
+# position, go, info, bestmove). Skips (status 77) when ChessX, Xvfb,
+# openbox or xdotool cannot be found.
+#
+#   chessx_analysis.sh RELAYO TARNWICK
+set -u
+relayo=$1
+tarnwick=$2
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; [ -f "$log" ] && sed 's/^/  /' "$log" | grep -v "option name" | head -60; exit 1; }
+
+for program in /usr/games/chessx Xvfb openbox xdotool xdpyinfo; do
+    command -v "$program" >/dev/null 2>&1 ||
+        skip "$program is not installed (tools/install-deps.sh installs chessx, xvfb, openbox, xdotool)"
+done
+
+work=$(mktemp -d)
+log="$work/engine/Relayo.log"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits (bounded) until the command succeeds; 0.1 s between tries.
+poll() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+display=""
+for number in $(seq 90 190); do
+    if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
+        display=":$number"
+        break
+    fi
+done
+[ -n "$display" ] || skip "no free X display number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+poll 100 xdpyinfo -display "$display" >/dev/null 2>&1 || skip "Xvfb did not start"
+
+mkdir -p "$work/home/.config/chessx" "$work/engine" "$work/run"
+chmod 700 "$work/run"
+export DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_RUNTIME_DIR="$work/run"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+printf '[OPTIONS]\nProgram=%s\nInitTime=1\nLogfile=true\n' "$tarnwick" >"$work/engine/Relayo.eng"
+cat >"$work/home/.config/chessx/chessx.ini" <<INI
+[Engines]
+0\\Name=Relayo
+0\\Command=$relayo
+0\\Options=
+0\\Directory=$work/engine
+0\\Protocol=UCI
+INI
+
+(cd "$work" && exec /usr/games/chessx >"$work/chessx.log" 2>&1) &
+pids+=($!)
+
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window "$1")" ]; }
+poll 300 has_window "ChessX" || fail "ChessX did not open its window"
+# A fresh ChessX offers to download a database: no.
+if poll 50 has_window "Load Database"; then
+    xdotool windowactivate --sync "$(window "Load Database")" key Escape
+fi
+xdotool windowactivate --sync "$(window "ChessX")" key ctrl+F2
+
+# The first analysis pane opens as a small floating window in the top left
+# corner; its button starts the analysis with the only engine configured.
+started=no
+for _ in $(seq 10); do
+    xdotool mousemove 136 54 click 1
+    if poll 30 test -s "$log"; then
+        started=yes
+        break
+    fi
+done
+[ "$started" = yes ] || fail "ChessX never started relayo"
+
+poll 300 grep -q "C< bestmove " "$log" || fail "no bestmove within 30 s"
+for entry in "C> uci" "C< uciok" "C> isready" "C< readyok" "C> position " "C> go" \
+    "C< info depth " "C< bestmove "; do
+    grep -q -- ": $entry" "$log" || fail "relayo's log lacks \"$entry\""
+done
+grep -q ": S> move " "$log" || fail "the engine never moved"
+# ChessX sends "stop" before every position: with no search running it must
+# not be answered, so the first bestmove follows the first go.
+first_go=$(grep -n ": C> go" "$log" | head -1 | cut -d: -f1)
+first_bestmove=$(grep -n ": C< bestmove " "$log" | head -1 | cut -d: -f1)
+[ "$first_bestmove" -gt "$first_go" ] || fail "a bestmove before any go"
+if grep -a ": C< " "$log" | grep -v -E ": C< (id |option |uciok|readyok|info |bestmove )"; then
+    fail "relayo wrote a line that is not UCI"
+fi
+echo "ChessX analysed with relayo and tarnwick:"
+grep -a -E ": C(>|< (info depth 1[0-9]|bestmove))" "$log" | grep -v option | head -12
+exit 0

@@ -173,6 +173,7 @@ void EngineSession::leaveAnalysisLocked() {
     send("exit");
     state_ = SearchState::Idle;
     engineForced_ = true;  // leaving analysis leaves the engine in force mode
+    leftAnalysis_ = true;
     sendPingLocked();
     fallbackLocked();
 }

@@ -136,6 +136,8 @@ class EngineSession {
     bool enginePlaysBlack_ = true;  // the colour the engine was set to play
     bool depthInForce_ = false;     // an "sd" of an earlier request
     bool moveTimeInForce_ = false;  // an "st" of an earlier request
+    bool levelStale_ = false;       // the level in force is not for a clock
+    bool leftAnalysis_ = false;     // the last search was an analysis ended by "exit"
     bool depthRefused_ = false;     // the engine rejected "sd"
     bool moveNowSent_ = false;
     LevelSent lastLevel_;

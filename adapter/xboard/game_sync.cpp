@@ -145,6 +145,7 @@ bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount
     // A level replaces a time per move given with "st" and a depth limit.
     moveTimeInForce_ = false;
     depthInForce_ = false;
+    levelStale_ = request.infinite;
     return true;
 }
 
@@ -181,9 +182,18 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
     // A depth limit or move time of an earlier request is lifted by a new
     // game and a level (a later "sd 99" would switch many engines' clocks
     // off, and not every engine forgets "sd" at "new").
+    // Engines come out of analysis in states of their own (GNU Chess no
+    // longer plays after "exit"): a search after analysis starts from a new
+    // game; stepping through analysis keeps the game and its "undo".
+    if (leftAnalysis_ && !analysing) engineGame_.reset();
+    leftAnalysis_ = false;
     const bool liftDepth = depthInForce_ && request.depth <= 0;
     const bool liftLimits = liftDepth || (moveTimeInForce_ && request.moveTimeMs <= 0);
     if (liftDepth) engineGame_.reset();
+    // After analysis the level in force says nothing of the interface's
+    // clock (and the engine's clock was not tracked): a search on the clock
+    // gets its own.
+    const bool forceLevel = liftLimits || (levelStale_ && !request.infinite);
 
     bool forced = false;
     const int engineCount = keptEngineMoves(request, forced);
@@ -194,8 +204,9 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
         sendPingLocked();
     }
 
+    if (request.infinite) levelStale_ = true;
     if ((!request.infinite || liftLimits) &&
-        !timeControlLocked(request, guiCount, engineCount, newGame, liftLimits)) {
+        !timeControlLocked(request, guiCount, engineCount, newGame, forceLevel)) {
         engineGame_.reset();
         if (!failsafeRestart) synchroniseLocked(request, true);
         return;

@@ -37,8 +37,9 @@ class EngineMisbehaviourTest : public ::testing::Test {
 
 const char* const PingFeature = "protover => say feature ping=1 done=1\nping => say pong $1\n";
 
-// After analysis the engine is in force mode: the next search request must
-// start it ("go"), not only hand it the new move.
+// After analysis the engine is in force mode (or worse): the next search
+// request must start it ("go"), not only hand it the new move. It gets a
+// new game with every move.
 TEST_F(EngineMisbehaviourTest, AnalysisThenPlayStartsTheEngine) {
     s().startFakeEngine("analyze => say 1 15 0 100 Nf3\ngo => say move b8c6\n");
     s().send("position startpos moves e2e4 e7e5");
@@ -52,7 +53,8 @@ TEST_F(EngineMisbehaviourTest, AnalysisThenPlayStartsTheEngine) {
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove b8c6"}));
     EXPECT_EQ(s().engineCommandsSinceMark(),
-              (Lines{"level 0 1 0", "g1f3", "white", "time 6000", "otim 6000", "black", "go"}));
+              (Lines{"new", "post", "hard", "level 0 1 0", "force", "e2e4", "e7e5", "g1f3",
+                     "time 6000", "otim 6000", "black", "go"}));
     s().quitAndWait();
 }
 

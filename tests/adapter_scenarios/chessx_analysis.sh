@@ -7,8 +7,8 @@
 #
 #   chessx_analysis.sh RELAYO TARNWICK
 set -u
-relayo=$1
-tarnwick=$2
+relayo=$(realpath "$1")
+tarnwick=$(realpath "$2")
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; [ -f "$log" ] && sed 's/^/  /' "$log" | grep -v "option name" | head -60; exit 1; }
@@ -73,22 +73,30 @@ pids+=($!)
 
 window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 has_window() { [ -n "$(window "$1")" ]; }
-poll 300 has_window "ChessX" || fail "ChessX did not open its window"
+no_window() { [ -z "$(window "$1")" ]; }
+poll 600 has_window "ChessX" || fail "ChessX did not open its window"
 # A fresh ChessX offers to download a database: no.
-if poll 50 has_window "Load Database"; then
-    xdotool windowactivate --sync "$(window "Load Database")" key Escape
+if poll 100 has_window "Load Database"; then
+    xdotool windowactivate --sync "$(window "Load Database")" key Escape 2>/dev/null
+    poll 100 no_window "Load Database" || fail "the database dialog stayed open"
 fi
-xdotool windowactivate --sync "$(window "ChessX")" key ctrl+F2
 
-# The first analysis pane opens as a small floating window in the top left
-# corner; its button starts the analysis with the only engine configured.
+# Ctrl+F2 opens the first analysis pane, as a small floating window in the
+# top left corner; its button starts the analysis with the only engine
+# configured. A loaded machine may draw it late: each round presses the key
+# (which toggles the pane) and clicks a few times.
 started=no
-for _ in $(seq 10); do
-    xdotool mousemove 136 54 click 1
-    if poll 30 test -s "$log"; then
-        started=yes
-        break
-    fi
+for _ in 1 2 3; do
+    main=$(window "ChessX")
+    [ -n "$main" ] && xdotool windowactivate --sync "$main" key ctrl+F2 2>/dev/null
+    for _ in 1 2 3 4; do
+        sleep 0.5
+        xdotool mousemove 136 54 click 1 2>/dev/null
+        if poll 40 test -s "$log"; then
+            started=yes
+            break 2
+        fi
+    done
 done
 [ "$started" = yes ] || fail "ChessX never started relayo"
 

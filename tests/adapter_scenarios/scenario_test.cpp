@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Peer {
     std::string program;  // the program file, to see whether it is installed
     std::string command;  // the Program setting
     std::vector<std::string> options;
+    // GNU Chess leaves its xboard mode when "exit" ends its analysis, and
+    // then plays no more: its analysis is only stopped, not played on from.
+    bool playsAfterAnalysis = true;
 };
 
 std::vector<Peer> peers() {
@@ -33,7 +37,7 @@ std::vector<Peer> peers() {
     list.push_back({"sjeng", "/usr/games/sjeng", "/usr/games/sjeng", {"InitTime=1"}});
     list.push_back({"hoichess", "/usr/games/hoichess", "/usr/games/hoichess", {"InitTime=1"}});
     list.push_back(
-        {"gnuchess", "/usr/games/gnuchess", "/usr/games/gnuchess --xboard", {"InitTime=1"}});
+        {"gnuchess", "/usr/games/gnuchess", "/usr/games/gnuchess --xboard", {"InitTime=1"}, false});
     return list;
 }
 
@@ -96,11 +100,15 @@ TEST_P(ScenarioTest, InterfaceSequences) {
     ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
 
     // Analysis, then play on from the position one move further.
-    uci().startSearch(game, "infinite");
-    uci().quietFor(600, game);
-    uci().send("stop");
-    answer = uci().answer(game, StopAnswerMs);
-    ASSERT_TRUE(game.play(answer.move));
+    if (GetParam().playsAfterAnalysis) {
+        uci().startSearch(game, "infinite");
+        uci().quietFor(600, game);
+        uci().send("stop");
+        answer = uci().answer(game, StopAnswerMs);
+        ASSERT_TRUE(game.play(answer.move));
+    } else {
+        std::cout << GetParam().name << " plays no more after analysis: not played on from\n";
+    }
     answer = uci().search(game, "wtime 4000 btime 4000 winc 100 binc 100", 2000 + SlackMs);
     ASSERT_TRUE(game.play(answer.move));
 
@@ -130,6 +138,12 @@ TEST_P(ScenarioTest, InterfaceSequences) {
     uci().startSearch(game, "wtime 600000 btime 600000");
     answer = uci().answerOrStop(game, 300, StopAnswerMs);
     ASSERT_TRUE(game.play(answer.move));
+
+    // Analysis stopped, last.
+    uci().startSearch(game, "infinite");
+    uci().quietFor(600, game);
+    uci().send("stop");
+    uci().answer(game, StopAnswerMs);
     uci().ready();
     uci().quit();
 }

@@ -25,6 +25,9 @@ struct Peer {
     // GNU Chess leaves its xboard mode when "exit" ends its analysis, and
     // then plays no more: its analysis is only stopped, not played on from.
     bool playsAfterAnalysis = true;
+    // Fairy-Max 5.0b may crash (SIGSEGV) once it has mated, also when run
+    // without any adapter: after its mating move nothing more is asked of it.
+    bool survivesItsMates = true;
 };
 
 std::vector<Peer> peers() {
@@ -32,7 +35,8 @@ std::vector<Peer> peers() {
 #ifdef TARNWICK_PATH
     list.push_back({"tarnwick", TARNWICK_PATH, TARNWICK_PATH, {"InitTime=2"}});
 #endif
-    list.push_back({"fairymax", "/usr/games/fairymax", "/usr/games/fairymax", {"InitTime=1"}});
+    list.push_back(
+        {"fairymax", "/usr/games/fairymax", "/usr/games/fairymax", {"InitTime=1"}, true, false});
     list.push_back({"phalanx", "/usr/games/phalanx", "/usr/games/phalanx", {"InitTime=1"}});
     list.push_back({"sjeng", "/usr/games/sjeng", "/usr/games/sjeng", {"InitTime=1"}});
     list.push_back({"hoichess", "/usr/games/hoichess", "/usr/games/hoichess", {"InitTime=1"}});
@@ -155,6 +159,7 @@ TEST_P(ScenarioTest, MateInOne) {
     uci().send("ucinewgame");
     const SearchAnswer answer = uci().search(mate, "movetime 500", 500 + SlackMs);
     ASSERT_TRUE(mate.play(answer.move));
+    if (!GetParam().survivesItsMates) return;
     uci().ready();
     uci().quit();
 }
@@ -169,6 +174,7 @@ TEST_P(ScenarioTest, AGameToItsEnd) {
         const SearchAnswer answer =
             uci().search(game, "wtime 3000 btime 3000 winc 50 binc 50", 1500 + SlackMs);
         ASSERT_TRUE(game.play(answer.move));
+        if (game.over() && !GetParam().survivesItsMates) return;
         if (game.over()) break;
         ASSERT_TRUE(game.play(game.anyMove()));
     }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "adapter_fixture.h"
-#include "config/config_file.h"
 #include "fuzz_input.h"
+#include "options/config_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The adapter's shared records back at their start values before every
+// The adapter's settings and features back at their start values before every
 // input, the lines for the interface discarded, no engine running (what
 // would go to it is dropped) and no program that could be started: the
 // desktop opener of the "Help" option is not on the search path.
@@ -6,12 +6,9 @@
 
 #include <cstdlib>
 
-#include "board/game_track.h"
 #include "config/adapter_config.h"
-#include "config/adapter_state.h"
 #include "process/engine_features.h"
 #include "uci/interface_output.h"
-#include "xboard/remembered_moves.h"
 
 namespace fuzz {
 
@@ -22,11 +19,7 @@ inline void isolateAdapter() {
 
 inline void resetAdapter() {
     adapterConfig.reset();
-    adapterState.reset();
     engineFeatures.reset();
-    guiGame.reset();
-    engineGame.reset();
-    rememberedMoves = RememberedMoves{};
 }
 
 }  // namespace fuzz

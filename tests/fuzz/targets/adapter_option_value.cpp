@@ -1,8 +1,8 @@
 // Option values: every line is handed to the setting handler as the text
 // after "setoption ", as a UCI interface sends it.
 #include "adapter_fixture.h"
-#include "config/apply_option.h"
 #include "fuzz_input.h"
+#include "options/apply_option.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::isolateAdapter();

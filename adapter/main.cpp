@@ -3,8 +3,8 @@
 // (the UCI front end), the engine reader (the xboard side), the one-second
 // timer and the alarm of the adapter's own answers do. The objects are made
 // here and wired together, each layer handed only what it uses.
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "options/config_file.h"
 #include "platform/alarm.h"
 #include "platform/event.h"
+#include "platform/pipe.h"
 #include "platform/priority.h"
 #include "platform/thread_finish.h"
 #include "platform/tick_timer.h"
@@ -71,8 +72,9 @@ LoopEnd runMainLoop(LineReader& interfaceReader, TickTimer& tickTimer, EngineSes
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A write to an engine or interface that has gone must fail, not kill us.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A write to an engine or interface that has gone must fail, not kill
+    // us; protocol lines end in a bare line feed.
+    prepareStandardStreams();
 
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
@@ -117,7 +119,8 @@ int main(int argc, char** argv) {
 
     LineReader interfaceReader;
     interfaceReader.setup(
-        0, [&frontEnd](const std::string& line) { return frontEnd.handleLine(line); }, false);
+        standardInputPipe(),
+        [&frontEnd](const std::string& line) { return frontEnd.handleLine(line); }, false);
     interfaceReader.start(kThreadPriorityNormal);
 
     TickTimer tickTimer;

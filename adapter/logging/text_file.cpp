@@ -2,8 +2,7 @@
 // on disk is complete whenever the program ends.
 #include "logging/text_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/file_paths.h"
 
 TextFile::~TextFile() {
     close();
@@ -11,15 +10,8 @@ TextFile::~TextFile() {
 
 bool TextFile::open(const std::string& name, Access access, bool append) {
     close();
-    if (access == Access::Read) {
-        file_ = std::fopen(name.c_str(), "rbe");
-    } else {
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return false;
-        if (append) lseek(fd, 0, SEEK_END);
-        file_ = fdopen(fd, "r+b");
-        if (!file_) ::close(fd);
-    }
+    file_ = access == Access::Read ? openFileForReading(name) : openFileForUpdate(name);
+    if (file_ && access == Access::Write && append) std::fseek(file_, 0, SEEK_END);
     return file_ != nullptr;
 }
 

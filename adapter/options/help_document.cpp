@@ -1,21 +1,11 @@
 // The "Help" button.
 #include "options/help_document.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/document_opener.h"
 #include "platform/file_paths.h"
-
-namespace {
-
-bool fileExists(const std::string& path) {
-    return access(path.c_str(), R_OK) == 0;
-}
-
-}  // namespace
 
 // The document is looked for in the current directory (where interfaces
 // normally start the adapter), then beside the program, where the build
@@ -24,12 +14,13 @@ bool fileExists(const std::string& path) {
 // nothing.
 void openHelp() {
     const std::string here = currentDirectory();
-    std::vector<std::string> candidates{(here.empty() ? std::string(".") : here) + "/" +
-                                        kHelpDocument};
+    std::vector<std::string> candidates{
+        joinPath(here.empty() ? std::string(".") : here, kHelpDocument)};
     const std::string besideProgram = programDirectory();
     if (!besideProgram.empty()) {
-        candidates.push_back(besideProgram + "/" + kHelpDocument);
-        candidates.push_back(besideProgram + "/../share/doc/relayo/" + kHelpDocument);
+        candidates.push_back(joinPath(besideProgram, kHelpDocument));
+        candidates.push_back(
+            joinPath(besideProgram, std::string("../share/doc/relayo/") + kHelpDocument));
     }
     for (const std::string& path : candidates) {
         if (fileExists(path)) {

@@ -3,30 +3,36 @@
 // standard error both go into one pipe whose read end the adapter keeps.
 #pragma once
 
-#include <sys/types.h>
+#include <cstdint>
 
-#include <string>
-#include <vector>
+#include "platform/command_line.h"
+#include "platform/pipe.h"
+
+// The process id of a child started by spawnChild; 0 for none.
+using ChildId = int;
 
 struct SpawnedChild {
-    pid_t pid = 0;        // 0 when the start failed
-    int inputWrite = -1;  // feeds the child's standard input
-    int outputRead = -1;  // carries the child's standard output and error
-    int error = 0;        // the system's error number of a failed start
+    ChildId id = 0;                   // 0 when the start failed
+    PipeHandle inputWrite = kNoPipe;  // feeds the child's standard input
+    PipeHandle outputRead = kNoPipe;  // carries the child's standard output and error
+    int error = 0;                    // the C library's error number (errno) of a failed start
 };
 
-// Starts the program file arguments[0] (a path, not looked up on PATH: see
-// locateProgram) with the arguments in the working directory (empty: the
-// current one), at the given nice value (a refused change is ignored). The child runs in a session
-// of its own, so signals meant for the adapter's terminal group do not reach it. The adapter's ends
-// of the pipes are close-on-exec; the adapter's own standard handles are not touched. A program
-// that cannot be executed counts as a failed start.
-SpawnedChild spawnChild(const std::vector<std::string>& arguments,
-                        const std::string& workingDirectory, int nice);
+// Starts the program that locateProgram found, in its working directory
+// (empty: the current one), in the given priority class (a refused class is
+// ignored). The child gets no console and runs apart from the adapter's
+// terminal or console group, so interrupts meant for the adapter do not
+// reach it. The adapter's ends of the pipes are not inherited by the child;
+// the adapter's own standard handles are not touched. A program that cannot
+// be executed counts as a failed start.
+SpawnedChild spawnChild(const ProgramLaunch& launch, uint32_t priorityClass);
 
-// Waits at most timeoutMs for the child to end and reaps it;
-// true when it has ended. The exit status (128 + signal for a signal death,
-// -1 when unknown) goes to status when given.
-bool waitChildExit(pid_t pid, int timeoutMs, int* status = nullptr);
-// Ends the child at once and reaps it.
-void killChild(pid_t pid);
+// Waits at most timeoutMs (real time) for the child to end; true when it
+// has ended. The exit status (on Linux 128 + signal for a signal death; -1
+// when unknown) goes to status when given.
+bool waitChildExit(ChildId child, int timeoutMs, int* status = nullptr);
+// Ends the child at once.
+void killChild(ChildId child);
+// Forgets the child: what the system keeps of it is released (it may go on
+// running).
+void releaseChild(ChildId child);

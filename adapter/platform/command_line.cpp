@@ -1,33 +1,26 @@
-// Splitting command lines into arguments and finding their program file.
+// Splitting command lines into arguments, the same way on every system.
 #include "platform/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
-#include "platform/file_paths.h"
-
-namespace {
-
-bool isSeparator(char c) {
+bool isCommandLineSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string absolutePath(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    std::string cwd = currentDirectory();
-    if (cwd.empty()) return path;
-    return cwd + "/" + path;
+std::string trimCommandLine(const std::string& commandLine) {
+    size_t first = 0;
+    while (first < commandLine.size() && isCommandLineSpace(commandLine[first])) ++first;
+    size_t end = commandLine.size();
+    while (end > first && isCommandLineSpace(commandLine[end - 1])) --end;
+    return commandLine.substr(first, end - first);
 }
 
-std::string directoryOf(const std::string& absolute) {
-    size_t slash = absolute.rfind('/');
-    if (slash == std::string::npos) return "";
-    return absolute.substr(0, slash + 1);
+bool dropLastWord(std::string& text) {
+    size_t cut = text.size();
+    while (cut > 0 && static_cast<unsigned char>(text[cut - 1]) >= '!') --cut;
+    if (cut == 0) return false;
+    text.resize(cut - 1);
+    while (!text.empty() && isCommandLineSpace(text.back())) text.pop_back();
+    return !text.empty();
 }
-
-}  // namespace
 
 std::vector<std::string> splitCommandLine(const std::string& commandLine) {
     std::vector<std::string> arguments;
@@ -62,7 +55,7 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine) {
             ++i;
             continue;
         }
-        if (isSeparator(c) && !quoted) {
+        if (isCommandLineSpace(c) && !quoted) {
             if (inArgument) arguments.push_back(current);
             current.clear();
             inArgument = false;
@@ -75,74 +68,4 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine) {
     }
     if (inArgument) arguments.push_back(current);
     return arguments;
-}
-
-bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
-
-std::string findExecutableOnPath(const std::string& program) {
-    if (program.empty() || program.find('/') != std::string::npos) return "";
-    const char* path = std::getenv("PATH");
-    if (!path) return "";
-    std::string dirs = path;
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = end > start ? dirs.substr(start, end - start) : std::string(".");
-        std::string candidate = dir + "/" + program;
-        if (isExecutableFile(candidate)) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-ProgramLaunch locateProgram(const std::string& commandLine) {
-    ProgramLaunch launch;
-    size_t first = 0;
-    while (first < commandLine.size() && isSeparator(commandLine[first])) ++first;
-    std::string text = commandLine.substr(first);
-    while (!text.empty() && isSeparator(text.back())) text.pop_back();
-    if (text.empty()) return launch;
-
-    if (text[0] != '"') {
-        // The longest leading part that names an executable file, one word
-        // cut off the end at a time.
-        std::string leading = text;
-        while (!leading.empty()) {
-            while (!leading.empty() && isSeparator(leading.back())) leading.pop_back();
-            std::string absolute = absolutePath(leading);
-            if (isExecutableFile(absolute)) {
-                launch.programPath = absolute;
-                launch.workingDirectory = directoryOf(absolute);
-                launch.arguments.push_back(absolute);
-                for (auto& argument : splitCommandLine(text.substr(leading.size())))
-                    launch.arguments.push_back(argument);
-                return launch;
-            }
-            size_t cut = leading.size();
-            while (cut > 0 && static_cast<unsigned char>(leading[cut - 1]) >= '!') --cut;
-            if (cut == 0) break;
-            leading.resize(cut - 1);
-        }
-    }
-
-    launch.arguments = splitCommandLine(text);
-    if (launch.arguments.empty()) return launch;
-    const std::string& program = launch.arguments[0];
-    if (program.find('/') != std::string::npos) {
-        launch.programPath = absolutePath(program);
-        if (isExecutableFile(launch.programPath))
-            launch.workingDirectory = directoryOf(launch.programPath);
-    } else {
-        // A bare name that is no file here is looked up on PATH; the child
-        // then keeps the adapter's directory.
-        std::string found = findExecutableOnPath(program);
-        launch.programPath = found.empty() ? program : found;
-    }
-    launch.arguments[0] = launch.programPath;
-    return launch;
 }

@@ -15,12 +15,24 @@
 // $ ` > < * stays part of the argument it stands in.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
+// White space between arguments: space, tab, CR, LF, vertical tab, form feed.
+bool isCommandLineSpace(char c);
+// The command line without white space at either end.
+std::string trimCommandLine(const std::string& commandLine);
+
+// Cuts the last white-space-separated word (and the white space before it)
+// off the text; false when nothing is left.
+bool dropLastWord(std::string& text);
+
 // What a command line starts: the program file and its arguments, and the
 // working directory the child should get (empty: inherit the adapter's).
 struct ProgramLaunch {
     std::string programPath;
     std::vector<std::string> arguments;  // arguments[0] is the program path
     std::string workingDirectory;
+    // Windows: the command line the child is started with (the program
+    // path in quotes, then the arguments as written).
+    std::string commandLine;
 };
 
 // Finds the program file of a command line. An unquoted command line is
@@ -33,6 +45,12 @@ struct ProgramLaunch {
 // the program file found; when no file is found the arguments are the split
 // command line, the program is looked up on PATH at start and the working
 // directory is inherited. Empty arguments mean there is nothing to start.
+//
+// On Windows the program part is tried with ".exe" appended when it does
+// not end in it, "\" and "/" both separate directories, and a command line
+// whose program is found nowhere (neither from the current directory nor
+// by the system's search for programs) has nothing to start: a batch file
+// or any other document is never run through the command interpreter.
 ProgramLaunch locateProgram(const std::string& commandLine);
 
 // The first executable regular file of that name in the directories of

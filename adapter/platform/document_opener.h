@@ -1,8 +1,9 @@
-// Opening a document with the desktop's opener program ("xdg-open"), when
-// the system has one; started without a shell, the path as one argument.
+// Opening a document with the desktop's handler for its type: ShellExecute
+// on Windows, the "xdg-open" program on Linux when the system has one
+// (started without a shell, the path as one argument).
 #pragma once
 
 #include <string>
 
-// Returns true when an opener was started; false when there is none.
+// Returns true when the handler was started; false when there is none.
 bool openDocument(const std::string& path);

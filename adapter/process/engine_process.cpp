@@ -1,8 +1,6 @@
 // The engine child process: creation on pipes, priorities, the end.
 #include "process/engine_process.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "logging/log.h"
@@ -29,20 +27,19 @@ int EngineProcess::create(const std::string& commandLine) {
     startError = ENOENT;
     if (launch.arguments.empty()) return 0;
     uint32_t priority = priorityClass.load();
-    SpawnedChild child =
-        spawnChild(launch.arguments, launch.workingDirectory, niceForClass(priority));
+    SpawnedChild child = spawnChild(launch, priority);
     startError = child.error;
-    if (child.pid == 0) return 0;
+    if (child.id == 0) return 0;
     {
         std::lock_guard<std::mutex> lock(engineWriteLock);
         inputWrite = child.inputWrite;
     }
     outputRead = child.outputRead;
-    processId = child.pid;
+    processId = child.id;
     int thread = threadPriority.load();
-    if (thread != 0 && !setProcessMainThreadPriority(child.pid, priority, thread))
+    if (thread != 0 && !setProcessMainThreadPriority(child.id, priority, thread))
         reportRefusedPriority();
-    return child.pid;
+    return child.id;
 }
 
 void EngineProcess::stop(bool hard) {
@@ -50,17 +47,18 @@ void EngineProcess::stop(bool hard) {
     if (pid != 0 && hard) {
         if (!waitChildExit(pid, 5000)) killChild(pid);
     }
+    if (pid != 0) releaseChild(pid);
     {
         // Our end of the engine's input goes in every case: a descriptor of
         // a forgotten process would only leak.
         std::lock_guard<std::mutex> lock(engineWriteLock);
-        if (inputWrite >= 0) close(inputWrite);
-        inputWrite = -1;
+        closePipe(inputWrite);
+        inputWrite = kNoPipe;
     }
     // The output end normally belongs to the engine reader, which closes
     // it when it ends; one never handed over is closed here.
-    if (outputRead >= 0) close(outputRead);
-    outputRead = -1;
+    closePipe(outputRead);
+    outputRead = kNoPipe;
     processId = 0;
 }
 
@@ -92,22 +90,13 @@ void EngineProcess::setThreadPriority(int newPriority) {
         reportRefusedPriority();
 }
 
-int EngineProcess::takeOutputRead() {
-    int fd = outputRead;
-    outputRead = -1;
-    return fd;
+PipeHandle EngineProcess::takeOutputRead() {
+    PipeHandle pipe = outputRead;
+    outputRead = kNoPipe;
+    return pipe;
 }
 
 bool EngineProcess::writeInput(const std::string& bytes) {
-    if (inputWrite < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(inputWrite, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;  // the engine has gone; its reader ends on its own
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    // A failure means the engine has gone; its reader ends on its own.
+    return writePipe(inputWrite, bytes.data(), bytes.size());
 }

@@ -7,12 +7,16 @@
 #include <mutex>
 #include <string>
 
+#include "platform/pipe.h"
+
 struct EngineProcess {
     // The child's process id; 0 when no engine runs. The engine runs exactly
     // when this is not 0.
     std::atomic<int> processId{0};
-    int outputRead = -1;  // engine's standard output and error (handed to the engine reader)
-    int inputWrite = -1;  // engine's standard input; guarded by engineWriteLock
+    // The engine's standard output and error (handed to the engine reader).
+    PipeHandle outputRead = kNoPipe;
+    // The engine's standard input; guarded by engineWriteLock.
+    PipeHandle inputWrite = kNoPipe;
     std::atomic<uint32_t> priorityClass{0x20};
     std::atomic<int> threadPriority{0};
     int startError = 0;  // the system's error number of the last failed create
@@ -34,8 +38,8 @@ struct EngineProcess {
     void setPriorityClass(uint32_t priorityClass);
     void setThreadPriority(int threadPriority);
     // Hands the output pipe's read end over (to the engine reader, which
-    // closes it when it ends); -1 when there is none.
-    int takeOutputRead();
+    // closes it when it ends); kNoPipe when there is none.
+    PipeHandle takeOutputRead();
     // Writes the bytes to the engine's input; false when there is no engine
     // or the pipe is broken. The caller holds engineWriteLock.
     bool writeInput(const std::string& bytes);

@@ -1,4 +1,4 @@
-// LineReader: a thread that reads one descriptor and hands each complete
+// LineReader: a thread that reads one pipe and hands each complete
 // line to a callback. A line ends at a line feed; carriage returns are
 // dropped; bytes after the last line feed are no line. The reader ends at the end of input, on a
 // read error other than an interruption, when the callback returns false, or when it is stopped.
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/event.h"
+#include "platform/pipe.h"
 
 class LineReader {
   public:
@@ -19,9 +20,9 @@ class LineReader {
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // The descriptor to read and the callback; with closeWhenDone the
-    // reader closes the descriptor when its thread ends.
-    void setup(int fd, Callback callback, bool closeWhenDone);
+    // The pipe to read and the callback; with closeWhenDone the reader
+    // closes the pipe when its thread ends.
+    void setup(PipeHandle pipe, Callback callback, bool closeWhenDone);
     // Creates the thread at the given thread priority, unless one exists.
     void start(int threadPriority);
     // Asks the thread to end and waits at most waitMs for it. A thread that

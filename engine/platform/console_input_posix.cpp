@@ -5,7 +5,7 @@
 // 50 ms and looks at its stop flag between the waits. Reading in blocks
 // instead of single bytes delivers the same bytes in the same order; only
 // this thread reads standard input.
-#ifndef _WIN32
+#include "platform/console_input.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -17,8 +17,6 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
-
-#include "platform/console_input.h"
 
 namespace {
 
@@ -96,5 +94,3 @@ void stopConsoleReader(int waitMs) {
 void ignoreInterruptSignal() {
     std::signal(SIGINT, SIG_IGN);
 }
-
-#endif  // _WIN32

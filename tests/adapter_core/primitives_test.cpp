@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/nice_values.h"
 #include "platform/priority.h"
 #include "platform/stopwatch.h"
 #include "platform/tick_timer.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nice_values.h"
 #include "platform/priority.h"
 
 namespace {

@@ -1,7 +1,5 @@
 // Priority classes and thread priorities on Linux nice values (the mapping
-// is written down in priority.h).
-#include "platform/priority.h"
-
+// is written down in nice_values.h).
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+
+#include "platform/nice_values.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int niceForThread(uint32_t priorityClass, int threadPriority) {
     return clampNice(niceForClass(priorityClass) - 2 * threadPriority);
 }
 
-int threadNice(pid_t tid) {
+int threadNice(int tid) {
     errno = 0;
     int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
     return errno == 0 ? nice : 0;
@@ -83,7 +83,7 @@ bool setCurrentThreadPriority(int threadPriority) {
     return setNice(currentThreadId(), niceForThread(ownPriorityClass(), threadPriority));
 }
 
-bool setProcessPriorityClass(pid_t pid, uint32_t priorityClass) {
+bool setProcessPriorityClass(ChildId pid, uint32_t priorityClass) {
     int nice = niceForClass(priorityClass);
     std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
     DIR* dir = opendir(taskDir.c_str());
@@ -97,6 +97,6 @@ bool setProcessPriorityClass(pid_t pid, uint32_t priorityClass) {
     return ok;
 }
 
-bool setProcessMainThreadPriority(pid_t pid, uint32_t priorityClass, int threadPriority) {
+bool setProcessMainThreadPriority(ChildId pid, uint32_t priorityClass, int threadPriority) {
     return setNice(pid, niceForThread(priorityClass, threadPriority));
 }

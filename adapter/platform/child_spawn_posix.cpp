@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
-#include "platform/clock.h"
+#include "platform/nice_values.h"
 
 namespace {
 
@@ -21,13 +23,15 @@ void closeIfOpen(int& fd) {
 
 }  // namespace
 
-SpawnedChild spawnChild(const std::vector<std::string>& arguments,
-                        const std::string& workingDirectory, int nice) {
+SpawnedChild spawnChild(const ProgramLaunch& launch, uint32_t priorityClass) {
     SpawnedChild child;
+    const std::vector<std::string>& arguments = launch.arguments;
     if (arguments.empty() || arguments[0].empty()) {
         child.error = ENOENT;
         return child;
     }
+    const int nice = niceForClass(priorityClass);
+    const std::string& workingDirectory = launch.workingDirectory;
 
     // Everything the child needs is prepared before the fork: after it only
     // async-signal-safe calls are made.
@@ -92,14 +96,15 @@ SpawnedChild spawnChild(const std::vector<std::string>& arguments,
         closeIfOpen(output[0]);
         return child;
     }
-    child.pid = pid;
+    child.id = pid;
     child.inputWrite = input[1];
     child.outputRead = output[0];
     return child;
 }
 
-bool waitChildExit(pid_t pid, int timeoutMs, int* status) {
-    const uint32_t start = tickCountMs();
+bool waitChildExit(ChildId pid, int timeoutMs, int* status) {
+    // Processes end in real time, whatever clock the adapter runs on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int raw = 0;
         pid_t done = waitpid(pid, &raw, WNOHANG);
@@ -112,12 +117,18 @@ bool waitChildExit(pid_t pid, int timeoutMs, int* status) {
             }
             return true;
         }
-        if (static_cast<int>(tickCountMs() - start) >= timeoutMs) return false;
-        sleepMs(10);
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
-void killChild(pid_t pid) {
+void killChild(ChildId pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+void releaseChild(ChildId pid) {
+    // An ended child is reaped; one still running is reaped by the system
+    // once the adapter has ended.
+    waitpid(pid, nullptr, WNOHANG);
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project twice (Release, and Debug with address and undefined
-# behaviour sanitizers) and runs the whole test suite on both builds.
+# behaviour sanitizers) and runs the whole test suite on both builds; after
+# the Release pass, cross-builds both programs for Windows and checks them
+# under Wine (tools/check-windows.sh, skipped when Wine cannot be installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --tests
@@ -14,6 +16,18 @@ for report in build/release/tests/real_clients/*/report.txt; do
     if [ -f "$report" ]; then echo "$(basename "$(dirname "$report")"): $(tail -1 "$report")"; fi
 done
 
+windows_status=0
+tools/check-windows.sh --build-root build/windows --linux-build build/release --jobs "$jobs" ||
+    windows_status=$?
+if [ $windows_status -eq 77 ]; then
+    echo "Windows check skipped: the MinGW-w64 compilers or Wine could not be installed"
+    windows_status=0
+fi
+
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+if [ $windows_status -ne 0 ]; then
+    echo "The Windows check failed (see its report above)"
+    exit 1
+fi

@@ -269,19 +269,22 @@ engine_folder_windows='C:\Program Files\Tarnwick Chess'
 engine_folder="$WINEPREFIX/drive_c/Program Files/Tarnwick Chess"
 
 # Writes the interface's folder for one width: the configuration file and,
-# in the engine folder, that width's engine.
+# in the engine folder, that width's engine (and a batch file that must
+# never be run). The Program setting defaults to the engine's path with
+# spaces, without ".exe", with an argument.
 prepare_game_folder() {
-    local folder=$1 build=$2
+    local folder=$1 build=$2 program=${3:-$engine_folder_windows\\tarnwick -hash 32}
     rm -rf "$folder" "$engine_folder"
     mkdir -p "$folder" "$engine_folder"
     cp "$build/engine/tarnwick.exe" "$engine_folder/"
     printf 'ping 77\r\n' >"$engine_folder/tw-C10.3.ini"
+    printf '@echo off\r\necho ran > batch-ran.txt\r\n' >"$engine_folder/tarnwick.bat"
     cat >"$folder/Relayo.eng" <<EOF
 [ENGINE]
 Name=Tarnwick under Wine
 Author=the tests
 [OPTIONS]
-Program=$engine_folder_windows\\tarnwick -hash 32
+Program=$program
 InitTime=1
 Logfile=true
 EOF
@@ -346,7 +349,45 @@ check_game() {
     fi
 }
 
+# Program forms: each either starts the engine in its own folder (the
+# settings file's "pong 77" reaches the log) or is refused with "Error
+# starting engine." without anything being run.
+check_program_forms() {
+    local build=$1 number=0 entry expect program folder answer
+    local forms=(
+        "started|\"$engine_folder_windows\\tarnwick.exe\" -hash 32"
+        "started|${engine_folder_windows//\\//}/TARNWICK.EXE -hash 32"
+        "started|$engine_folder_windows\\tarnwick"
+        "refused|$engine_folder_windows\\tarnwick.bat"
+        "refused|$engine_folder_windows\\tw-C10.3.ini"
+        "refused|no-such-engine -x"
+    )
+    for entry in "${forms[@]}"; do
+        number=$((number + 1))
+        expect=${entry%%|*}
+        program=${entry#*|}
+        folder="$work/program-$number"
+        prepare_game_folder "$folder" "$build" "$program"
+        answer=$( (cd "$folder" && printf 'uci\nisready\nquit\n' |
+            timeout "$wine_timeout" wine "$build/adapter/relayo.exe" 2>&1) | tr -d '\r')
+        if [ "$expect" = started ]; then
+            if grep -qx readyok <<<"$answer" && grep -qF 'S> pong 77' "$folder/Relayo.log"; then
+                echo "windows: Program=$program starts the engine in its folder"
+            else
+                fail "Program=$program did not start the engine in its folder (see $folder)"
+                cp -r "$folder" "$outputs/" || true
+            fi
+        elif grep -qx 'Error starting engine.' <<<"$answer" && ! grep -q readyok <<<"$answer" &&
+            [ ! -e "$engine_folder/batch-ran.txt" ] && [ ! -e "$folder/batch-ran.txt" ]; then
+            echo "windows: Program=$program is refused"
+        else
+            fail "Program=$program was not refused cleanly: $answer"
+        fi
+    done
+}
+
 mkdir -p "$outputs"
+check_program_forms "$build32"
 check_option_list 32 "$build32"
 check_game 32 "$build32"
 check_game 64 "$build64"

@@ -271,9 +271,10 @@ engine_folder="$WINEPREFIX/drive_c/Program Files/Tarnwick Chess"
 # Writes the interface's folder for one width: the configuration file and,
 # in the engine folder, that width's engine (and a batch file that must
 # never be run). The Program setting defaults to the engine's path with
-# spaces, without ".exe", with an argument.
+# spaces, without ".exe", with an argument; more [OPTIONS] lines may follow.
 prepare_game_folder() {
     local folder=$1 build=$2 program=${3:-$engine_folder_windows\\tarnwick -hash 32}
+    local options=${4:-}
     rm -rf "$folder" "$engine_folder"
     mkdir -p "$folder" "$engine_folder"
     cp "$build/engine/tarnwick.exe" "$engine_folder/"
@@ -287,6 +288,7 @@ Author=the tests
 Program=$program
 InitTime=1
 Logfile=true
+$options
 EOF
 }
 
@@ -323,10 +325,12 @@ check_option_list() {
     fi
 }
 
+# A whole game; the priority options given must reach the engine without
+# a refusal, and the log must show the message named.
 check_game() {
-    local width=$1 build=$2
+    local width=$1 build=$2 priority_options=$3 priority_message=$4
     local folder="$work/game-$width" transcript="$outputs/game-$width.txt"
-    prepare_game_folder "$folder" "$build"
+    prepare_game_folder "$folder" "$build" "" "$priority_options"
     if (cd "$folder" && timeout "$wine_timeout" "$game_client" --depth 3 --max-plies 300 \
         --timeout-ms 120000 -- "$(command -v wine)" "$build/adapter/relayo.exe") >"$transcript" 2>&1; then
         echo "windows: relayo.exe ($width-bit) with tarnwick.exe: $(grep -m1 '^uci game: .* after ' "$transcript" | sed 's/^uci game: //')"
@@ -346,6 +350,12 @@ check_game() {
     done
     if ! grep -Eq '^[0-9.]+: S> (1-0|0-1|1/2-1/2) \{' "$log" 2>/dev/null; then
         fail "the $width-bit game's log shows no result line of the engine (see $log)"
+    fi
+    if [ -n "$priority_message" ] && ! grep -qF "$priority_message" "$log" 2>/dev/null; then
+        fail "the $width-bit game's log lacks \"$priority_message\" (see $log)"
+    fi
+    if grep -qF 'Priority change refused' "$log" 2>/dev/null; then
+        fail "the $width-bit game's priorities were refused (see $log)"
     fi
 }
 
@@ -389,8 +399,8 @@ check_program_forms() {
 mkdir -p "$outputs"
 check_program_forms "$build32"
 check_option_list 32 "$build32"
-check_game 32 "$build32"
-check_game 64 "$build64"
+check_game 32 "$build32" "Priority=Low" "S- Thread priority set to idle"
+check_game 64 "$build64" "RunIdle=true" ""
 
 echo "windows: outputs in $outputs"
 if [ $failures -ne 0 ]; then

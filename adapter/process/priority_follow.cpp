@@ -16,6 +16,8 @@ void initAdapterPriority() {
     // nice value needs a privilege), it goes on at the priority it has.
     if (ownClass != kNormalPriorityClass && !setOwnPriorityClass(kNormalPriorityClass))
         logLine("Priority change refused by the system", "** Adapter:");
+    if (adapterConfig.priority != kThreadPriorityNormal)
+        setCurrentThreadPriority(kThreadPriorityNormal);
 }
 
 void applyEnginePriorities() {

@@ -96,7 +96,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 cleanup() {
     if command -v wineserver >/dev/null 2>&1 && [ -d "$WINEPREFIX" ]; then
-        timeout 60 wineserver -k 2>/dev/null || true
+        timeout 60 wineserver -k </dev/null 2>/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -178,8 +178,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The machine type in the PE header (0x14c i386, 0x8664 x86-64) and the
-# DLLs a program imports: only Windows's own may be among them.
+# The machine of a program (as objdump names it: i386 or i386:x86-64) and
+# the DLLs it imports: only Windows's own may be among them.
 check_program() {
     local program=$1 objdump=$2 machine=$3
     local dlls
@@ -221,11 +221,11 @@ prefix_runs_both() {
 make_prefix() {
     echo "windows: making the Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
-    WINEARCH=win64 timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 || {
+    WINEARCH=win64 timeout 300 wine wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || {
         tail -n 20 "$work/wineboot.log"
         return 1
     }
-    timeout 120 wineserver -w || true
+    timeout 120 wineserver -w </dev/null || true
 }
 
 if [ ! -f "$WINEPREFIX/system.reg" ] || ! prefix_runs_both; then
@@ -240,7 +240,6 @@ echo "windows: Wine $(wine --version) runs 32-bit and 64-bit programs in $WINEPR
 
 # shellcheck source=tools/lib/engine-output-cases.sh
 source "$source_dir/tools/lib/engine-output-cases.sh"
-line_timeout=$wine_timeout
 
 linux_command=("$linux_engine")
 wine32_command=(wine "$build32/engine/tarnwick.exe")

@@ -377,8 +377,9 @@ check_program_forms() {
         program=${entry#*|}
         folder="$work/program-$number"
         prepare_game_folder "$folder" "$build" "$program"
+        # A refused start ends the adapter with a failure status.
         answer=$( (cd "$folder" && printf 'uci\nisready\nquit\n' |
-            timeout "$wine_timeout" wine "$build/adapter/relayo.exe" 2>&1) | tr -d '\r')
+            timeout "$wine_timeout" wine "$build/adapter/relayo.exe" 2>&1) | tr -d '\r') || true
         if [ "$expect" = started ]; then
             if grep -qx readyok <<<"$answer" && grep -qF 'S> pong 77' "$folder/Relayo.log"; then
                 echo "windows: Program=$program starts the engine in its folder"

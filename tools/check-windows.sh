@@ -7,9 +7,11 @@
 # - each .exe needs no DLL beyond those of Windows itself (static runtime);
 # - the 32-bit engine prints the same as the Linux engine for the perft
 #   suite, the speed test (whose node count must be the search signature of
-#   tests/data/search_signature.txt) and an xboard session of fixed-depth
-#   searches, byte for byte once each carriage return before a line feed is
-#   dropped; the 64-bit engine the same for the speed test and one perft;
+#   tests/data/search_signature.txt), an xboard session of fixed-depth
+#   searches and a book building and learning game (whose learn files must
+#   be the same bytes), byte for byte once each carriage return before a
+#   line feed is dropped; the 64-bit engine the same for the speed test and
+#   one perft;
 # - relayo.exe answers "uci" with the same option list as the Linux relayo
 #   for the same configuration file, with bare line feeds;
 # - relayo.exe, started from a "Relayo.eng" whose Program is a Windows path
@@ -74,7 +76,8 @@ wine_timeout=600
 linux_engine="$linux_build/engine/tarnwick"
 linux_adapter="$linux_build/adapter/relayo"
 game_client="$linux_build/tests/windows/uci_game_client"
-for program in "$linux_engine" "$linux_adapter" "$game_client"; do
+game_writer="$linux_build/tools/random_games/random_games"
+for program in "$linux_engine" "$linux_adapter" "$game_client" "$game_writer"; do
     if [ ! -x "$program" ]; then
         echo "windows: $program is missing: build the Linux programs and tests first" >&2
         exit 1
@@ -241,12 +244,15 @@ echo "windows: Wine $(wine --version) runs 32-bit and 64-bit programs in $WINEPR
 # shellcheck source=tools/lib/engine-output-cases.sh
 source "$source_dir/tools/lib/engine-output-cases.sh"
 
+# The games of the book case, the same for both engines.
+"$game_writer" 3000 7 80 >"$work/games.pgn"
 linux_command=("$linux_engine")
 wine32_command=(wine "$build32/engine/tarnwick.exe")
 wine64_command=(wine "$build64/engine/tarnwick.exe")
 
 compare_engines "$outputs/engine-32" linux "linux_command" windows-32 "wine32_command" \
-    perft-suite speedtest-depth-8 xboard-searches || fail "tarnwick.exe (32-bit) prints otherwise"
+    perft-suite speedtest-depth-8 xboard-searches book-learning ||
+    fail "tarnwick.exe (32-bit) prints otherwise"
 compare_engines "$outputs/engine-64" linux "linux_command" windows-64 "wine64_command" \
     divide-start speedtest-depth-8 || fail "tarnwick.exe (64-bit) prints otherwise"
 

@@ -1,7 +1,7 @@
 # Engine output cases shared by the parity checks (tools/check-i386.sh,
-# tools/check-windows.sh): the same perft, speed-test and xboard work run by
-# two builds of the engine, the timing figures filtered out, and the rest
-# compared byte for byte (a carriage return before a line feed aside).
+# tools/check-windows.sh): the same perft, speed-test, xboard and book work
+# run by two builds of the engine, the timing figures filtered out, and the
+# rest compared byte for byte (a carriage return before a line feed aside).
 #
 # The sourcing script sets data_dir (tests/data), work (a scratch folder,
 # holding games.pgn for the book case) and log_tag (the prefix of its

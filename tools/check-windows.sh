@@ -77,7 +77,8 @@ linux_engine="$linux_build/engine/tarnwick"
 linux_adapter="$linux_build/adapter/relayo"
 game_client="$linux_build/tests/windows/uci_game_client"
 game_writer="$linux_build/tools/random_games/random_games"
-for program in "$linux_engine" "$linux_adapter" "$game_client" "$game_writer"; do
+table_writer="$linux_build/tools/table_generator/tbgen"
+for program in "$linux_engine" "$linux_adapter" "$game_client" "$game_writer" "$table_writer"; do
     if [ ! -x "$program" ]; then
         echo "windows: $program is missing: build the Linux programs and tests first" >&2
         exit 1
@@ -255,6 +256,29 @@ compare_engines "$outputs/engine-32" linux "linux_command" windows-32 "wine32_co
     fail "tarnwick.exe (32-bit) prints otherwise"
 compare_engines "$outputs/engine-64" linux "linux_command" windows-64 "wine64_command" \
     divide-start speedtest-depth-8 || fail "tarnwick.exe (64-bit) prints otherwise"
+
+# Endgame tables (compressed), their folder named with a final "\" on
+# Windows: the same searches with the same probes and hits. ("tbpath" takes
+# one word, so the folder has no space.)
+table_folder="$WINEPREFIX/drive_c/EGTB"
+rm -rf "$table_folder"
+mkdir -p "$table_folder"
+"$table_writer" --compress "$table_folder" kqk krk >"$work/tbgen.log" 2>&1 ||
+    { cat "$work/tbgen.log"; fail "tbgen could not write the endgame tables"; }
+linux_tables_command=("$linux_engine" -tbpath "$table_folder")
+wine32_tables_command=(wine "$build32/engine/tarnwick.exe" -tbpath 'C:\EGTB\')
+xboard_positions=(
+    "8/8/8/4k3/8/8/8/4K2Q w - - 0 1"
+    "8/8/3k4/8/8/8/8/R3K3 w - - 0 1"
+    "K7/8/8/8/8/2k5/8/6q1 b - - 0 1"
+)
+xboard_depth=8
+compare_engines "$outputs/tables-32" linux "linux_tables_command" windows-32 \
+    "wine32_tables_command" xboard-searches || fail "tarnwick.exe (32-bit) probes otherwise"
+if ! grep -Eq '^EGTB {6}: TBProbes: [0-9]+ TBHits: [1-9]' \
+    "$outputs/tables-32/windows-32/xboard-searches.txt"; then
+    fail "tarnwick.exe (32-bit) found nothing in the endgame tables"
+fi
 
 signature=$(tr -d ' \r\n' <"$data_dir/search_signature.txt")
 for width in 32 64; do

@@ -21,3 +21,8 @@ struct ClockSource {
 // Installs the source (which must outlive its use); null puts the steady
 // clock back.
 void setClockSource(const ClockSource* source);
+
+// The system's own clock, under any installed source: its steady tick
+// counter, and a real sleep of a positive duration.
+uint32_t systemTickCountMs();
+void systemSleepMs(int milliseconds);

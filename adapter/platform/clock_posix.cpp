@@ -1,33 +1,15 @@
-// The adapter's tick counter and sleep, on the steady clock unless a test
-// has installed a clock of its own.
+// The system's clock on Linux: the steady clock and real sleeps.
 #include "platform/clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
-namespace {
-
-std::atomic<const ClockSource*> installed{nullptr};
-
-}  // namespace
-
-uint32_t tickCountMs() {
-    if (const ClockSource* source = installed.load()) return source->ticks();
+uint32_t systemTickCountMs() {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
-void sleepMs(int milliseconds) {
-    if (milliseconds <= 0) return;
-    if (const ClockSource* source = installed.load()) {
-        source->sleep(milliseconds);
-        return;
-    }
+void systemSleepMs(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-void setClockSource(const ClockSource* source) {
-    installed.store(source);
 }

@@ -1,14 +1,13 @@
-// The adapter's tick counter and sleep on Windows: the system's millisecond
-// tick counter (which wraps after 49.7 days) and Sleep.
+// The system's clock on Windows: the millisecond tick counter (which wraps
+// after 49.7 days) and Sleep.
 #include "platform/clock.h"
 
 #include <windows.h>
 
-uint32_t tickCountMs() {
+uint32_t systemTickCountMs() {
     return static_cast<uint32_t>(GetTickCount());
 }
 
-void sleepMs(int milliseconds) {
-    if (milliseconds <= 0) return;
+void systemSleepMs(int milliseconds) {
     Sleep(static_cast<DWORD>(milliseconds));
 }

@@ -1,8 +1,8 @@
 // File replacement on POSIX systems: fsync before the rename, and rename(2)
 // replacing the target atomically.
-#include <unistd.h>
-
 #include "platform/file_replace.h"
+
+#include <unistd.h>
 
 int commitAndClose(std::FILE* file) {
     bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;

@@ -1,12 +1,12 @@
 // Large blocks on POSIX systems: aligned allocation, huge pages asked for
 // with madvise where the system has them (Linux), and zeroing after that so
 // that the pages are first touched once the request is known.
+#include "platform/large_block.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/large_block.h"
 
 void* allocateLargeBlock(std::size_t bytes) {
     if (bytes == 0) bytes = 1;

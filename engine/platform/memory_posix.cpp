@@ -1,7 +1,7 @@
 // The machine's memory from the POSIX system configuration.
-#include <unistd.h>
-
 #include "platform/memory.h"
+
+#include <unistd.h>
 
 std::int64_t physicalMemoryBytes() {
     const long pages = sysconf(_SC_PHYS_PAGES);

@@ -10,7 +10,22 @@ struct TableFile;
 
 // The directory separator this system joins a directory and a file name
 // with.
+#ifdef _WIN32
+constexpr char DirectorySeparator = '\\';
+#else
 constexpr char DirectorySeparator = '/';
+#endif
+
+// True when a directory name ending in c needs no separator before a file
+// name: it ends in a separator (on Windows "\\" or "/") or, on Windows, it is
+// a drive ("C:", the current directory of that drive).
+constexpr bool endsDirectoryName(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == '/';
+#endif
+}
 
 // Opens a file for binary reading; none when it cannot be opened.
 TableFile* openTableFile(const char* path);

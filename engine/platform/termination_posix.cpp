@@ -2,10 +2,10 @@
 // while holding and otherwise re-raises it with its default action. The
 // handler is installed only for signals whose action is the default, so
 // that a signal the parent chose to ignore stays ignored.
+#include "platform/termination.h"
+
 #include <atomic>
 #include <csignal>
-
-#include "platform/termination.h"
 
 namespace {
 

@@ -140,7 +140,7 @@ bool tbRegister(const char* directory, int32_t id, int32_t sideToMove) {
     // directory/kqkr.nbw, then the compressed names kqkr.nbw.emd,
     // kqkr_nbw.emd and kqkrnbw.emd.
     std::string base = directory;
-    if (!base.empty()) base += DirectorySeparator;
+    if (!base.empty() && !endsDirectoryName(base.back())) base += DirectorySeparator;
     base += entry.signature;
     const std::string ending = side == 0 ? "nbw" : "nbb";
     const std::string candidates[] = {base + "." + ending, base + "." + ending + ".emd",

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -21,6 +22,26 @@ void closeIfOpen(HANDLE& handle) {
     handle = nullptr;
 }
 
+// The C library's error number for the reason a start failed.
+int errorNumberOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+            return ENOEXEC;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EINVAL;
+    }
+}
+
 }  // namespace
 
 ChildHandles childHandles(ChildId child) {
@@ -31,14 +52,21 @@ ChildHandles childHandles(ChildId child) {
 
 SpawnedChild spawnChild(const ProgramLaunch& launch, uint32_t priorityClass) {
     SpawnedChild child;
-    if (launch.commandLine.empty()) return child;
+    if (launch.commandLine.empty()) {
+        child.error = ENOENT;
+        return child;
+    }
 
     // The engine's standard input (we write) and its output and error (we
     // read). Created not inheritable; the child's ends become inheritable
     // just for CreateProcess.
     HANDLE inputRead = nullptr, inputWrite = nullptr, outputRead = nullptr, outputWrite = nullptr;
-    if (!CreatePipe(&inputRead, &inputWrite, nullptr, 0)) return child;
+    if (!CreatePipe(&inputRead, &inputWrite, nullptr, 0)) {
+        child.error = errorNumberOf(GetLastError());
+        return child;
+    }
     if (!CreatePipe(&outputRead, &outputWrite, nullptr, 0)) {
+        child.error = errorNumberOf(GetLastError());
         closeIfOpen(inputRead);
         closeIfOpen(inputWrite);
         return child;
@@ -64,11 +92,13 @@ SpawnedChild spawnChild(const ProgramLaunch& launch, uint32_t priorityClass) {
     PROCESS_INFORMATION started{};
     const BOOL ok = CreateProcessA(program, commandLine.data(), nullptr, nullptr, TRUE, flags,
                                    nullptr, directory, &startup, &started);
+    const DWORD startError = ok ? 0 : GetLastError();
     // The child's ends are the child's now (or nobody's): the engine's exit
     // then ends our output pipe.
     closeIfOpen(inputRead);
     closeIfOpen(outputWrite);
     if (!ok) {
+        child.error = errorNumberOf(startError);
         closeIfOpen(inputWrite);
         closeIfOpen(outputRead);
         return child;
@@ -82,11 +112,16 @@ SpawnedChild spawnChild(const ProgramLaunch& launch, uint32_t priorityClass) {
     return child;
 }
 
-bool waitChildExit(ChildId child, int timeoutMs) {
+bool waitChildExit(ChildId child, int timeoutMs, int* status) {
     ChildHandles handles = childHandles(child);
+    if (status != nullptr) *status = -1;
     if (!handles.process) return true;
     const DWORD wait = timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs);
-    return WaitForSingleObject(handles.process, wait) != WAIT_TIMEOUT;
+    if (WaitForSingleObject(handles.process, wait) == WAIT_TIMEOUT) return false;
+    DWORD exitCode = 0;
+    if (status != nullptr && GetExitCodeProcess(handles.process, &exitCode))
+        *status = static_cast<int>(exitCode);
+    return true;
 }
 
 void killChild(ChildId child) {

@@ -27,7 +27,7 @@ struct SpawnedChild {
 // be executed counts as a failed start.
 SpawnedChild spawnChild(const ProgramLaunch& launch, uint32_t priorityClass);
 
-// Waits at most timeoutMs (real time) for the child to end; true when it
+// Waits at most timeoutMs (on the adapter's clock) for the child to end; true when it
 // has ended. The exit status (on Linux 128 + signal for a signal death; -1
 // when unknown) goes to status when given.
 bool waitChildExit(ChildId child, int timeoutMs, int* status = nullptr);

@@ -9,9 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
+#include "platform/clock.h"
 #include "platform/nice_values.h"
 
 namespace {
@@ -103,8 +102,7 @@ SpawnedChild spawnChild(const ProgramLaunch& launch, uint32_t priorityClass) {
 }
 
 bool waitChildExit(ChildId pid, int timeoutMs, int* status) {
-    // Processes end in real time, whatever clock the adapter runs on.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const uint32_t start = tickCountMs();
     for (;;) {
         int raw = 0;
         pid_t done = waitpid(pid, &raw, WNOHANG);
@@ -117,8 +115,8 @@ bool waitChildExit(ChildId pid, int timeoutMs, int* status) {
             }
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (static_cast<int>(tickCountMs() - start) >= timeoutMs) return false;
+        sleepMs(10);
     }
 }
 

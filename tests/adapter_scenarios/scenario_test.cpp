@@ -30,6 +30,9 @@ struct Peer {
     bool survivesItsMates = true;
 };
 
+// Test names and messages show the peer by name.
+void PrintTo(const Peer& peer, std::ostream* out) { *out << peer.name; }
+
 std::vector<Peer> peers() {
     std::vector<Peer> list;
 #ifdef TARNWICK_PATH

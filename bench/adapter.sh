@@ -6,7 +6,8 @@
 #
 # Builds Release programs in build/bench-adapter, then, from the same
 # middle-game position and with the same depth limit:
-#   - direct: xboard commands to tarnwick, time from "go" to "move";
+#   - direct: xboard commands to tarnwick, time from the new game's set-up
+#     and "go" to "move";
 #   - adapter: UCI commands to relayo running tarnwick, time from
 #     "go depth" to "bestmove";
 # and prints the average of each and their difference. Finally it leaves
@@ -64,11 +65,12 @@ echo "ping 1" >&"${DIRECT[1]}"
 wait_for "${DIRECT[0]}" "pong 1"
 direct_total=0
 for ((i = 0; i < rounds; i++)); do
-    printf 'new\nforce\nsetboard %s\neasy\nlevel 0 1440 0\nsd %d\nping 2\n' "$fen" "$depth" \
-        >&"${DIRECT[1]}"
-    wait_for "${DIRECT[0]}" "pong 2"
+    # The set-up of a new position is timed too: the adapter has to send
+    # the same (a new game clears the engine's table), so that the
+    # difference is the adapter's own cost.
     start=$(now_us)
-    echo "go" >&"${DIRECT[1]}"
+    printf 'new\nforce\nsetboard %s\neasy\nlevel 0 1440 0\nsd %d\ngo\n' "$fen" "$depth" \
+        >&"${DIRECT[1]}"
     wait_for "${DIRECT[0]}" "move "
     direct_total=$((direct_total + $(now_us) - start))
 done
@@ -102,7 +104,7 @@ done
 
 direct_avg=$((direct_total / rounds))
 adapter_avg=$((adapter_total / rounds))
-printf '  direct  (go -> move)         : %d.%03d ms per move\n' \
+printf '  direct  (set-up, go -> move) : %d.%03d ms per move\n' \
     $((direct_avg / 1000)) $((direct_avg % 1000))
 printf '  adapter (go depth -> bestmove): %d.%03d ms per move\n' \
     $((adapter_avg / 1000)) $((adapter_avg % 1000))

@@ -32,23 +32,9 @@ struct RootMove {
 // True when the move does not leave the mover's own king attacked.
 bool keepsOwnKingSafe(Position& position, Move move) {
     makeMove(position, move);
-    Colour mover = opponentOf(position.sideToMove);
-    bool legal = position.attackCount[position.sideToMove][position.kingSquare[mover]] == 0;
+    const bool legal = !moverLeftInCheck(position);
     unmakeMove(position);
     return legal;
-}
-
-// A table entry may hold the move of another position with the same 48 key
-// bits: only a move of this position that is legal in it is played. (Not by
-// the legal-move list, which writes the exchange gain of the ply, a value
-// the search reads.)
-bool isPlayableTableMove(Position& position, Move move) {
-    Move moves[PickerListSlots];
-    const int32_t count = generatePseudoLegalMoves(position, moves);
-    for (int32_t i = 0; i < count; ++i) {
-        if (moves[i] == move) return keepsOwnKingSafe(position, move);
-    }
-    return false;
 }
 
 inline int32_t elapsedMs(const Search& search) {
@@ -317,7 +303,9 @@ void printThinking(Search& search, int32_t score) {
         const TTEntry* entry = ttProbe(position);
         if (entry == nullptr || isEndOfList(entry->move)) break;
         Move move = entry->move;
-        if (!isPlayableTableMove(position, move)) break;
+        // A table entry may hold the move of another position with the same
+        // 48 key bits: only a move legal here is played.
+        if (!isLegalMove(position, move)) break;
         makeMove(position, move);
         ++walked;
         char text[8];

@@ -94,6 +94,20 @@ strip_carriage_returns() {
     sed -e 's/\r$//'
 }
 
+# Reads lines from descriptor $1 into the transcript $out.stdout (of the
+# caller) until one matches the pattern $2; notes it there when none does
+# within $line_timeout seconds.
+read_until() {
+    local fd=$1 pattern=$2
+    while IFS= read -r -t "$line_timeout" line <&"$fd"; do
+        line=${line%$'\r'}
+        printf '%s\n' "$line" >>"$out.stdout"
+        [[ $line =~ $pattern ]] && return 0
+    done
+    echo "--- no line matching '$pattern' within $line_timeout s" >>"$out.stdout"
+    return 1
+}
+
 # One xboard session: for each position the set-up commands and a "ping",
 # then "go" once the "pong" shows they were all executed. Nothing more is
 # sent until the engine's "move" has arrived, because the search executes any
@@ -111,16 +125,7 @@ run_xboard_session() {
     # A copy of the engine's input that subshells can use too (bash keeps a
     # coprocess's own descriptors out of subshells).
     exec {to_engine}>&"${ENGINE[1]}"
-    # Reads lines into the transcript until one matches $1.
-    wait_for() {
-        while IFS= read -r -t "$line_timeout" line <&"$from_engine"; do
-            line=${line%$'\r'}
-            printf '%s\n' "$line" >>"$out.stdout"
-            [[ $line =~ $1 ]] && return 0
-        done
-        echo "--- no line matching '$1' within $line_timeout s" >>"$out.stdout"
-        return 1
-    }
+    wait_for() { read_until "$from_engine" "$1"; }
     # Written from a subshell that ignores SIGPIPE, so that an engine which
     # has died makes the write fail instead of ending this script.
     send() {
@@ -187,15 +192,7 @@ run_book_session() {
     # shellcheck disable=SC2153 # LEARNER_PID is set by coproc
     local learner_pid=$LEARNER_PID from=${LEARNER[0]} to
     exec {to}>&"${LEARNER[1]}"
-    expect_line() {
-        while IFS= read -r -t "$line_timeout" line <&"$from"; do
-            line=${line%$'\r'}
-            printf '%s\n' "$line" >>"$out.stdout"
-            [[ $line =~ $1 ]] && return 0
-        done
-        echo "--- no line matching '$1' within $line_timeout s" >>"$out.stdout"
-        return 1
-    }
+    expect_line() { read_until "$from" "$1"; }
     printf 'learn\nnew\nsd 4\nping 1\n' >&"$to"
     expect_line '^pong 1$' || status=1
     for ply in 1 2 3 4 5 6 7 8 9 10; do

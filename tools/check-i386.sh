@@ -22,6 +22,8 @@
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib/apt-privilege.sh
+source "$source_dir/tools/lib/apt-privilege.sh"
 build_root="$source_dir/build"
 jobs=$(nproc 2>/dev/null || echo 2)
 while [ $# -gt 0 ]; do
@@ -87,15 +89,8 @@ EOF
 }
 
 install_packages() {
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-            sudo="sudo -n"
-        else
-            echo "i386 parity: cannot install $* (not root and no password-less sudo)"
-            return 1
-        fi
-    fi
+    apt_privilege "i386 parity" "$*" || return 1
+    local sudo=$apt_sudo
     echo "i386 parity: installing $* with apt-get"
     if ! $sudo apt-get update -q >"$work/apt.log" 2>&1 ||
         ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "$@" >>"$work/apt.log" 2>&1; then

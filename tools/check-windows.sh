@@ -37,6 +37,8 @@
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib/apt-privilege.sh
+source "$source_dir/tools/lib/apt-privilege.sh"
 build_root="$source_dir/build/windows"
 linux_build="$source_dir/build/release"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -116,15 +118,8 @@ have_tools() {
 }
 
 install_tools() {
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-            sudo="sudo -n"
-        else
-            echo "windows: cannot install the compilers and Wine (not root and no password-less sudo)"
-            return 1
-        fi
-    fi
+    apt_privilege "windows" "the compilers and Wine" || return 1
+    local sudo=$apt_sudo
     echo "windows: installing the MinGW-w64 compilers and Wine with apt-get"
     {
         if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -1,6 +1,8 @@
 // The adapter's xboard side and translation run inside the test's own
 // process: no engine runs; what the session sends to the engine and to the
 // interface is collected, and time is a clock the test advances itself.
+// Commands to the engine take the adapter's own writing path first, so a
+// Delay pauses on that clock as it would before a real engine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "config/adapter_config.h"
 #include "platform/clock.h"
 #include "process/engine_features.h"
+#include "process/engine_output.h"
 #include "translate/search_translation.h"
 #include "uci/position_command.h"
 #include "xboard/engine_session.h"
@@ -50,7 +53,10 @@ class SessionTest : public ::testing::Test {
     void SetUp() override {
         adapterConfig.reset();
         engineFeatures.reset();
-        session_.setLinks({[this](const std::string& text) { toEngine_.push_back(text); },
+        session_.setLinks({[this](const std::string& text) {
+                               sendToEngine(text);  // no engine: only the pause and the log
+                               toEngine_.push_back(text);
+                           },
                            [this](const std::string& line) { sent_.push_back(line); },
                            [this](std::optional<uint32_t> at) { alarm_ = at; }});
         session_.engineStarted();

@@ -37,6 +37,39 @@ TEST_F(SessionTimingTest, MoveTimeThenSilentEngine) {
     EXPECT_EQ(takeEngine(), Lines{});
 }
 
+// With Delay, the engine's clock starts once the commands are written: the
+// pauses before each of them are not the engine's time. The move time is
+// counted from the last command (six commands at 50 ms: 300 ms of pauses).
+TEST_F(SessionTimingTest, DelayedCommandsMoveTimeFromTheLastCommand) {
+    adapterConfig.delay = 50;
+    position("position startpos moves e2e4");
+    const uint32_t before = clock_.tickMs();
+    go("go movetime 300");
+    EXPECT_EQ(takeEngine(), (Lines{"new", "post", "hard", "level 0 1440 0", "st 1", "e2e4"}));
+    EXPECT_EQ(clock_.tickMs() - before, 300u);
+    pass(299);
+    EXPECT_EQ(takeEngine(), Lines{});
+    pass(1);
+    EXPECT_EQ(takeEngine(), Lines{"?"});
+}
+
+// Nor does the engine's clock, as the adapter keeps it, lose the pauses: an
+// interface that has given the engine time back (75 s where 60 s were left)
+// gets a level for the 15 s beyond the engine's clock, not for 15 s plus
+// the seven pauses of the first search.
+TEST_F(SessionTimingTest, DelayedCommandsEngineClockFromTheLastCommand) {
+    adapterConfig.delay = 1000;
+    position("position startpos moves e2e4");
+    go("go wtime 60000 btime 60000");
+    EXPECT_EQ(takeEngine(),
+              (Lines{"new", "post", "hard", "level 0 1 0", "time 6000", "otim 6000", "e2e4"}));
+    engine("move e7e5");
+    EXPECT_EQ(takeSent(), (Lines{"info depth 1", "bestmove e7e5"}));
+    position("position startpos moves e2e4 e7e5 g1f3");
+    go("go wtime 53000 btime 75000");
+    EXPECT_EQ(takeEngine(), (Lines{"level 0 0:15 0", "time 7500", "otim 5300", "g1f3"}));
+}
+
 // The ponder move comes from the variation of the last line only: a second
 // move of an earlier, different variation is stale.
 TEST_F(SessionTimingTest, PonderMoveOnlyFromTheLastVariation) {

@@ -37,6 +37,9 @@ std::vector<Peer> peers() {
     std::vector<Peer> list;
 #ifdef TARNWICK_PATH
     list.push_back({"tarnwick", TARNWICK_PATH, TARNWICK_PATH, {"InitTime=2"}});
+    // Again with a pause before every command to the engine: the engine's
+    // clock starts once the commands are written, and the answers stay timely.
+    list.push_back({"tarnwick_delay", TARNWICK_PATH, TARNWICK_PATH, {"InitTime=2", "Delay=50"}});
 #endif
     list.push_back(
         {"fairymax", "/usr/games/fairymax", "/usr/games/fairymax", {"InitTime=1"}, true, false});

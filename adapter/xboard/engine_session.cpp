@@ -211,7 +211,8 @@ void EngineSession::onAlarm() {
         if (answerOwed_ && !moveNowSent_) {
             send("?");
             moveNowSent_ = true;
-            answerAt_ = now + MoveNowGraceMs;
+            // The grace counts from the "?" written (after its Delay pause).
+            answerAt_ = tickCountMs() + MoveNowGraceMs;
         }
     }
     if (due(answerAt_)) {

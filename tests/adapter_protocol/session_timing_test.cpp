@@ -53,6 +53,22 @@ TEST_F(SessionTimingTest, DelayedCommandsMoveTimeFromTheLastCommand) {
     EXPECT_EQ(takeEngine(), Lines{"?"});
 }
 
+// The engine's grace time after "?" also counts from the "?" written: a
+// pause as long as the grace time leaves the engine its whole grace.
+TEST_F(SessionTimingTest, DelayedMoveNowKeepsTheWholeGrace) {
+    adapterConfig.delay = EngineSession::MoveNowGraceMs;
+    position("position startpos moves e2e4");
+    go("go movetime 300");
+    takeEngine();
+    pass(300);
+    EXPECT_EQ(takeEngine(), Lines{"?"});
+    pass(EngineSession::MoveNowGraceMs - 1);
+    EXPECT_EQ(takeSent(), Lines{"info depth 1"});
+    engine("move e7e5");
+    EXPECT_EQ(takeSent(), Lines{"bestmove e7e5"});
+    EXPECT_EQ(takeEngine(), Lines{});
+}
+
 // Nor does the engine's clock, as the adapter keeps it, lose the pauses: an
 // interface that has given the engine time back (75 s where 60 s were left)
 // gets a level for the 15 s beyond the engine's clock, not for 15 s plus

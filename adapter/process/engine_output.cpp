@@ -1,6 +1,8 @@
 // sendToEngine and the commands built on it.
 #include "process/engine_output.h"
 
+#include <atomic>
+
 #include "config/adapter_config.h"
 #include "logging/log.h"
 #include "platform/clock.h"
@@ -9,10 +11,18 @@
 
 PendingCommands pendingCommands;
 
+namespace {
+
+std::atomic<int64_t> pausedMs{0};
+
+}  // namespace
+
 void sendToEngine(const std::string& text) {
     if (text.empty()) return;
     // The pause comes before the lock, so other writers are not held up.
-    sleepMs(effectiveDelayMs());
+    const int pause = effectiveDelayMs();
+    pausedMs += pause;
+    sleepMs(pause);
     std::lock_guard<std::mutex> lock(engineWriteLock);
     std::string command = text;
     if (command.back() != '\n') command += '\n';
@@ -20,6 +30,10 @@ void sendToEngine(const std::string& text) {
     // the adapter shuts down, so the failure itself needs no handling.
     engineProcess.writeInput(command);
     logLine(command, "S<");
+}
+
+int64_t delayPausesMs() {
+    return pausedMs.load();
 }
 
 void sendOrQueue(const std::string& text) {

@@ -3,6 +3,7 @@
 // the hash and ponder commands.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -12,6 +13,10 @@
 // appended when missing, after the Delay pause; logs it with "S<". Without an
 // engine the text is dropped but still logged. An empty text is ignored.
 void sendToEngine(const std::string& text);
+
+// The milliseconds of every Delay pause so far, on all threads: time the
+// adapter spent, not the engine (the start-up wait leaves it out).
+int64_t delayPausesMs();
 
 // Sends the text when the engine runs, otherwise queues it.
 void sendOrQueue(const std::string& text);

@@ -52,11 +52,17 @@ void protocolHandshake() {
     sendToEngine("xboard\nprotover 2");
     // The engine's feature lines arrive meanwhile on the engine reader,
     // which answers them. Without any, the engine gets InitTime (at least a
-    // second) to get ready; "done=0" extends the wait to a minute.
+    // second) to get ready; "done=0" extends the wait to a minute. The
+    // Delay pauses before the answers are the adapter's time, not the
+    // engine's: a "done=0" behind many declarations is still read in time.
+    // Up to a minute of pauses is left out, so that an engine that never
+    // stops declaring still comes to an end.
     const int plainWaitMs = std::max(initTimeMs, 1000);
+    const int64_t pausedBefore = delayPausesMs();
     for (int waited = 0; !engineFeatures.doneDeclared && !engineGone(); waited += HandshakeStepMs) {
         const int limit = engineFeatures.waitingForDone ? DoneWaitMs : plainWaitMs;
-        if (waited >= limit) break;
+        const int64_t paused = std::min<int64_t>(delayPausesMs() - pausedBefore, DoneWaitMs);
+        if (waited - paused >= limit) break;
         sleepMs(HandshakeStepMs);
     }
 }

@@ -108,6 +108,35 @@ TEST_F(StartupDialogueTest, ASilentEngineGetsItsInitTime) {
     }
 }
 
+// With Delay, the adapter's own pauses before its answers are not the
+// engine's start-up time: an engine that asks for more time ("done=0")
+// behind more declarations than InitTime has pauses for is still waited
+// for, and every declaration is answered before the game starts.
+TEST_F(StartupDialogueTest, DelayPausesAreNotTheEnginesStartUpTime) {
+    const Lines flags = {"sigint", "sigterm", "reuse", "nps",       "debug", "pause", "smp",
+                         "memory", "exclude", "draw",  "playother", "ics",   "name",  "highlight"};
+    std::string declaration = "feature";
+    Lines answers;
+    for (const std::string& flag : flags) {
+        declaration += " " + flag + "=0";
+        answers.push_back("accepted " + flag);
+    }
+    writeConfig(
+        fakeEngine("protover => say " + declaration + "; say feature done=0; say feature done=1\n"),
+        "InitTime=0\nDelay=100\n");
+    auto relayo = startRelayo();
+    ASSERT_GE(startEngine(*relayo), 0);
+    ASSERT_TRUE(waitForFileLine(path("record.txt"), "hard", kReplyMs));
+    Lines expected = {"xboard", "protover 2"};
+    expected.insert(expected.end(), answers.begin(), answers.end());
+    for (const char* line :
+         {"accepted done", "accepted done", "new", "level 0 5 0", "post", "hard"})
+        expected.push_back(line);
+    EXPECT_EQ(record(), expected);
+    relayo->send("quit");
+    EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+}
+
 // An engine that never says done is waited for a minute:
 // EngineProcessTest.AnEngineThatNeverSaysDoneIsWaitedForAMinute, in-process
 // on a virtual clock.

@@ -235,6 +235,19 @@ run_case() {
     } >"$out"
 }
 
+# run_case, and once more when the program printed nothing at all and the
+# case's work is not shown: a start that never got going (Wine on a loaded
+# machine has lost one so), not an answer to compare. A program that prints
+# nothing twice is compared as it is.
+run_case_once_more_if_silent() {
+    local name=$3 out=$4
+    run_case "$@"
+    if [ ! -s "$out.stdout" ] && ! grep -Eq "${case_expect[$name]}" "$out"; then
+        echo "$log_tag: $name: $2 printed nothing; running it once more"
+        run_case "$@"
+    fi
+}
+
 # compare_engines OUTPUTS LABEL_A COMMAND_A LABEL_B COMMAND_B [CASE...]
 # (COMMAND_A and COMMAND_B: names of arrays)
 # Runs the cases (all of them when none is named) with both engines, writes
@@ -252,8 +265,8 @@ compare_engines() {
     for name in "${selected[@]}"; do
         out_a="$outputs/$label_a/$name.txt"
         out_b="$outputs/$label_b/$name.txt"
-        run_case "$command_a" "$label_a" "$name" "$out_a"
-        run_case "$command_b" "$label_b" "$name" "$out_b"
+        run_case_once_more_if_silent "$command_a" "$label_a" "$name" "$out_a"
+        run_case_once_more_if_silent "$command_b" "$label_b" "$name" "$out_b"
         sane=1
         for out in "$out_a" "$out_b"; do
             if ! grep -Eq "${case_expect[$name]}" "$out"; then

@@ -221,15 +221,20 @@ limit=$((games * perGame + 30))
 # Whether an engine of this run never answered its first commands: its
 # side's log (relayo's, or XBoard's debug file for an xboard engine) shows
 # neither a feature line nor a move from it, or (behind relayo) its first
-# feature line came only after the game had started: the engine hung at its
-# start and then lost on time. A greeting alone does not count: GNU Chess
+# feature line came more than 5 s after its start, or only after the first
+# "go" and it then never moved: the engine hung at its start and then lost
+# on time. A greeting alone does not count: GNU Chess
 # prints "Chess" and then sometimes hangs at its start.
 silentPeer() {
     local side dir uciFlag
     for side in first second; do
         if [ $side = first ]; then dir=$firstDir uciFlag=$firstUci; else dir=$secondDir uciFlag=$secondUci; fi
         if $uciFlag; then
-            awk -F': ' '$2 ~ /^S> (feature|move) / { found = 1; exit !($1 + 0 <= 5) } END { if (!found) exit 1 }' \
+            awk -F': ' '
+                !found && $2 ~ /^S> (feature|move) / { found = 1; first = $1 + 0 }
+                !go && $2 ~ /^C> go/ { go = $1 + 0 }
+                $2 ~ /^S> move / { moved = 1 }
+                END { exit !found || first > 5 || (!moved && go && first > go) }' \
                 "$dir/Relayo.log" 2>/dev/null || { echo "$side"; return 0; }
         else
             grep -qE "<$side *: (feature|move) " "$out/xboard.debug" 2>/dev/null || { echo "$side"; return 0; }

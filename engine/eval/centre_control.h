@@ -15,11 +15,12 @@
 // one straight piece of code.
 inline int32_t centreControl(const Position& position, Colour colour) {
     const int16_t* attacks = position.attackCount[colour];
-    // Files c to f, ranks 3 to 6.
-    const uint64_t lanes =
-        fourCounts(attacks + squareOf(2, 2)) + fourCounts(attacks + squareOf(3, 2)) +
-        fourCounts(attacks + squareOf(4, 2)) + fourCounts(attacks + squareOf(5, 2));
-    // d4, d5, e4, e5 once more.
-    return foldLanes(lanes) + attacks[squareOf(3, 3)] + attacks[squareOf(3, 4)] +
-           attacks[squareOf(4, 3)] + attacks[squareOf(4, 4)];
+    // Files c to f, ranks 3 to 6, one word each.
+    const uint64_t d = fourCounts(attacks + squareOf(3, 2));
+    const uint64_t e = fourCounts(attacks + squareOf(4, 2));
+    // The lanes of ranks 4 and 5: d4, d5, e4 and e5 once more (six counts in
+    // a lane at most, far from carrying).
+    constexpr uint64_t middleRanks = 0x0000FFFFFFFF0000ull;
+    return foldLanes(fourCounts(attacks + squareOf(2, 2)) + d + e +
+                     fourCounts(attacks + squareOf(5, 2)) + ((d + e) & middleRanks));
 }

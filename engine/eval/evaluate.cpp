@@ -21,6 +21,9 @@ inline int32_t kingSafetyWeight(int32_t opponentMaterial) {
 }  // namespace
 
 WITH_POPCOUNT_CLONES int32_t evaluate(const Position& position) {
+    // The pawn structure first: its table probe may call out to fill an
+    // entry, and nothing else is held across that call yet.
+    const int32_t pawns = pawnStructure(position);
     const int32_t whiteMaterial = position.material[White];
     const int32_t blackMaterial = position.material[Black];
     const int32_t whiteCentre = centreControl(position, White);
@@ -29,8 +32,8 @@ WITH_POPCOUNT_CLONES int32_t evaluate(const Position& position) {
     const int32_t whiteKing = whiteKingSafety(position, blackCentre);
     const int32_t blackKing = blackKingSafety(position, whiteCentre);
 
-    const int32_t total = (whiteMaterial - blackMaterial) + position.pstScore +
-                          pawnStructure(position) + 2 * (whiteCentre - blackCentre) +
+    const int32_t total = (whiteMaterial - blackMaterial) + position.pstScore + pawns +
+                          2 * (whiteCentre - blackCentre) +
                           kingSafetyWeight(blackMaterial) * whiteKing +
                           kingSafetyWeight(whiteMaterial) * blackKing;
     return position.sideToMove == White ? total : -total;

@@ -23,10 +23,11 @@ inline bool onCentreFile(Square s) {
 }
 
 // The amounts that read the attack counts and the board, for the passed and
-// weak pawns of a shape. Squares are judged by the attack counts: a side
-// holds a square where it has at least as many attackers as the other side.
+// weak pawns of a shape, pawn by pawn. Squares are judged by the attack
+// counts: a side holds a square where it has at least as many attackers as
+// the other side.
 template <Colour colour>
-inline int32_t pawnPlayOf(const Position& position, const PawnShape& shape) {
+inline int32_t pawnPlayFromScratch(const Position& position, const PawnShape& shape) {
     constexpr Colour opponent = opponentOf(colour);
     constexpr Square forward = colour == White ? 1 : -1;
     const int16_t* ours = position.attackCount[colour];
@@ -59,6 +60,40 @@ inline int32_t pawnPlayOf(const Position& position, const PawnShape& shape) {
     return score;
 }
 
+// The same amounts for the passed and weak pawns of a table entry, less the
+// -4 of every weak pawn, which the entry's score holds. Which front squares
+// are taken comes from the occupied set.
+template <Colour colour>
+inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet weak,
+                          SquareSet occupied) {
+    constexpr Colour opponent = opponentOf(colour);
+    constexpr Square forward = colour == White ? 1 : -1;
+    constexpr SquareSet firstRank = colour == White ? 0x0101010101010101ull : 0x8080808080808080ull;
+    constexpr SquareSet centreFiles = 0x000000FFFF000000ull;  // files d and e
+    // The pawns whose square in front is taken (a pawn is never on its last
+    // rank, so the shift stays inside the file).
+    const SquareSet frontTaken = colour == White ? occupied >> 1 : occupied << 1;
+    const int16_t* ours = position.attackCount[colour];
+    const int16_t* theirs = position.attackCount[opponent];
+    int32_t score = 0;
+    for (SquareSet pawns = passed & ~frontTaken & ~firstRank; pawns != 0;) {
+        const Square s = popLowestSquare(pawns);
+        const Square front = s + forward;
+        if (ours[s] >= theirs[s] && ours[front] >= theirs[front])
+            score += 4 * (8 - relativeRank<colour>(s));
+    }
+    // A stopped weak pawn costs 8 more, 8 more again when it is attacked and
+    // not outnumbered there, and 8 more on a centre file.
+    for (SquareSet pawns = weak; pawns != 0;) {
+        const Square s = popLowestSquare(pawns);
+        if ((frontTaken >> s & 1) != 0 || theirs[s + forward] > ours[s + forward]) {
+            score -= theirs[s] > 0 && theirs[s] >= ours[s] ? 16 : 8;
+            if (centreFiles >> s & 1) score -= 8;
+        }
+    }
+    return score;
+}
+
 inline SquareSet pawnsOf(const Position& position, Colour colour) {
     return position.byType[Pawn] & position.byColour[colour];
 }
@@ -72,8 +107,8 @@ inline int32_t pawnStructureFromScratch(const Position& position) {
     const SquareSet white = pawnsOf(position, White), black = pawnsOf(position, Black);
     const PawnShape whiteShape = pawnShapeOf<White>(white, black);
     const PawnShape blackShape = pawnShapeOf<Black>(black, white);
-    return whiteShape.score + pawnPlayOf<White>(position, whiteShape) - blackShape.score -
-           pawnPlayOf<Black>(position, blackShape);
+    return whiteShape.score + pawnPlayFromScratch<White>(position, whiteShape) - blackShape.score -
+           pawnPlayFromScratch<Black>(position, blackShape);
 }
 
 // The same score, with the pawn-only amounts taken from the pawn table.
@@ -81,6 +116,8 @@ inline int32_t pawnStructure(const Position& position) {
     using namespace pawn_structure_detail;
     const PawnTableEntry& entry =
         pawnTableEntry(pawnsOf(position, White), pawnsOf(position, Black));
-    return entry.score + pawnPlayOf<White>(position, entry.shape[White]) -
-           pawnPlayOf<Black>(position, entry.shape[Black]);
+    const SquareSet occupied = position.byColour[White] | position.byColour[Black];
+    return entry.score +
+           pawnPlayOf<White>(position, entry.passed[White], entry.weak[White], occupied) -
+           pawnPlayOf<Black>(position, entry.passed[Black], entry.weak[Black], occupied);
 }

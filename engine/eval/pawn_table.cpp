@@ -1,13 +1,23 @@
 // The pawn table's storage and the filling of an entry.
 #include "eval/pawn_table.h"
 
+#include "eval/pawn_shape.h"
+#include "platform/processor_dispatch.h"
+
 PawnTableEntry pawnTable[1 << PawnTableBits];
 
-void fillPawnTableEntry(PawnTableEntry& entry, SquareSet whitePawns, SquareSet blackPawns) {
+WITH_POPCOUNT_CLONES void fillPawnTableEntry(PawnTableEntry& entry, SquareSet whitePawns,
+                                             SquareSet blackPawns) {
+    using pawn_structure_detail::PawnShape;
     using pawn_structure_detail::pawnShapeOf;
+    const PawnShape white = pawnShapeOf<White>(whitePawns, blackPawns);
+    const PawnShape black = pawnShapeOf<Black>(blackPawns, whitePawns);
     entry.pawns[White] = whitePawns;
     entry.pawns[Black] = blackPawns;
-    entry.shape[White] = pawnShapeOf<White>(whitePawns, blackPawns);
-    entry.shape[Black] = pawnShapeOf<Black>(blackPawns, whitePawns);
-    entry.score = entry.shape[White].score - entry.shape[Black].score;
+    entry.passed[White] = white.passed;
+    entry.passed[Black] = black.passed;
+    entry.weak[White] = white.weak;
+    entry.weak[Black] = black.weak;
+    entry.score =
+        (white.score - 4 * countSquares(white.weak)) - (black.score - 4 * countSquares(black.weak));
 }

@@ -6,14 +6,19 @@
 
 #include <cstdint>
 
-#include "eval/pawn_shape.h"
 #include "position/types.h"
 
-struct PawnTableEntry {
-    SquareSet pawns[2];  // white's and black's pawns
-    int32_t score;       // white's pawn-only amounts minus black's
-    pawn_structure_detail::PawnShape shape[2];
+// One cache line per entry.
+struct alignas(64) PawnTableEntry {
+    SquareSet pawns[2];   // white's and black's pawns
+    SquareSet passed[2];  // each side's passed pawns
+    SquareSet weak[2];    // each side's weak pawns (see PawnShape)
+    // White's pawn-only amounts minus black's, with the -4 that every weak
+    // pawn costs at least already counted in.
+    int32_t score;
 };
+
+static_assert(sizeof(PawnTableEntry) == 64);
 
 constexpr int32_t PawnTableBits = 11;
 extern PawnTableEntry pawnTable[1 << PawnTableBits];

@@ -10,7 +10,7 @@
 constexpr std::size_t LargeBlockAlignment = std::size_t{2} << 20;
 
 // A block of at least bytes zeroed bytes, or null when there is not enough
-// memory. Free it with freeLargeBlock.
+// memory. Free it with freeLargeBlock and the same size.
 void* allocateLargeBlock(std::size_t bytes);
-// Frees a block from allocateLargeBlock; null is ignored.
-void freeLargeBlock(void* block);
+// Frees a block of bytes from allocateLargeBlock; null is ignored.
+void freeLargeBlock(void* block, std::size_t bytes);

@@ -15,6 +15,6 @@ void* allocateLargeBlock(std::size_t bytes) {
     return block;
 }
 
-void freeLargeBlock(void* block) {
+void freeLargeBlock(void* block, std::size_t) {
     _aligned_free(block);
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "position/castling.h"
 #include "position/position.h"
 #include "position/types.h"
 
@@ -39,12 +41,41 @@ void buildHashKeys();
 // with all four castling keys whatever the rights. No en-passant key.
 HashKey hashKeyFromScratch(const Position& position);
 
-// The key the position will have after the move, as far as it can be told
-// without making it: the moved, captured and promoted pieces (en passant
-// included) and the en-passant keys. Castling rights lost and the rook of a
-// castling move are left out, so for those moves the guess differs from the
-// real key. The search uses it only to start loading the child's table
-// entry early.
+// The part of the key change of a move that comes from castling: the rook of
+// a castling move and every right the move takes away (a king or rook
+// leaving home, a rook taken on its corner). Only called while some right is
+// held.
+inline HashKey castlingKeyChange(const Position& position, Move move) {
+    const Colour stm = position.sideToMove, opp = 1 - stm;
+    const Square from = moveFrom(move), to = moveTo(move);
+    HashKey key = 0;
+    const auto drop = [&](Colour colour, CastlingSide side) {
+        const int32_t right = castleRight(colour, side);
+        if (position.castleRights[right]) key ^= castleKey[right];
+    };
+    if (position.board[to] != Empty) {
+        if (to == castlingSquares[opp][Kingside].rookFrom) drop(opp, Kingside);
+        if (to == castlingSquares[opp][Queenside].rookFrom) drop(opp, Queenside);
+    }
+    const PieceType kind = movingKind(move);
+    if (kind == King) {
+        if (isCastling(move)) {
+            const CastlingSquares& rook = castlingSquares[stm][to > from ? Kingside : Queenside];
+            key ^= pieceKey[stm][Rook][rook.rookFrom] ^ pieceKey[stm][Rook][rook.rookTo];
+        }
+        drop(stm, Kingside);
+        drop(stm, Queenside);
+    } else if (kind == Rook) {
+        if (from == castlingSquares[stm][Queenside].rookFrom) drop(stm, Queenside);
+        if (from == castlingSquares[stm][Kingside].rookFrom) drop(stm, Kingside);
+    }
+    return key;
+}
+
+// The key the position will have after the move, computed without making
+// it: the moved, captured and promoted pieces (en passant included), the
+// en-passant keys and the castling changes. The search uses it to start
+// loading the child's table entry before making the move.
 inline HashKey guessKeyAfter(const Position& position, Move move) {
     const Colour stm = position.sideToMove;
     const Square from = moveFrom(move), to = moveTo(move);
@@ -58,5 +89,8 @@ inline HashKey guessKeyAfter(const Position& position, Move move) {
     Square ep = NoSquare;
     if (kind == Pawn && to - from == 2) ep = to - 1;
     if (kind == Pawn && from - to == 2) ep = to + 1;
+    uint32_t rightsHeld;
+    std::memcpy(&rightsHeld, position.castleRights, sizeof rightsHeld);
+    if (rightsHeld != 0) key ^= castlingKeyChange(position, move);
     return key ^ epKey[ep];
 }

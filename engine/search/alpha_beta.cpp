@@ -72,6 +72,14 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     ++search.stats.nodeCount;
 
     const int32_t k = position.ply;
+    // A full node not in check may try the null move, and the null move is
+    // made at once: the entry of its child is asked for here, so that the
+    // node's own probe and the steps before the null move cover the wait.
+    if (depth > ShallowDepthLimit && ply <= QuiescencePlyLimit &&
+        position.attackCount[them][position.kingSquare[us]] == 0 &&
+        position.movesPlayed[k - 1] != NullMove) {
+        ttPrefetch(them, position.hashKey ^ epKey[position.epSquare] ^ epKey[NoSquare]);
+    }
     const int32_t windowAlpha = alpha;
     const int32_t windowBeta = beta;
     const int32_t storeDepth = std::max(depth, 0);
@@ -162,7 +170,6 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
             if ((entry == nullptr || entry->depth < depth - 8 || entry->bound() == LowerBound ||
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {
-                ttPrefetch(them, position.hashKey ^ epKey[position.epSquare] ^ epKey[NoSquare]);
                 makeNullMove(position);
                 int32_t score = -alphaBeta(search, -beta, -beta + 1, depth + ext - 12, ply + 1);
                 unmakeNullMove(position);

@@ -12,9 +12,9 @@ uint32_t ttMask = 0;
 
 namespace {
 
-void freeTables() {
-    freeLargeBlock(ttTable[White]);
-    freeLargeBlock(ttTable[Black]);
+void freeTables(uint32_t size) {
+    freeLargeBlock(ttTable[White], size * sizeof(TTEntry));
+    freeLargeBlock(ttTable[Black], size * sizeof(TTEntry));
     ttTable[White] = ttTable[Black] = nullptr;
     ttSize = 0;
     ttMask = 0;
@@ -23,7 +23,7 @@ void freeTables() {
 }  // namespace
 
 int32_t ttAllocate(uint32_t bytes) {
-    freeTables();
+    freeTables(ttSize);
     if (bytes < MinimumTableBytes) {
         std::printf("The transposition table size must be > %d bytes\n",
                     static_cast<int>(MinimumTableBytes));
@@ -38,7 +38,7 @@ int32_t ttAllocate(uint32_t bytes) {
     if (ttTable[White] == nullptr || ttTable[Black] == nullptr) {
         std::printf("Not enough memory to make the transposition tables.\n");
         std::fflush(stdout);
-        freeTables();
+        freeTables(size);
         return -1;
     }
     // The blocks come zeroed: every entry is empty (key and age 0).

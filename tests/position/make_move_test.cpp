@@ -22,16 +22,21 @@ class MakeMoveTest : public PositionTest {
     }
 };
 
-// The key guessed before a move (the search's early table look-up) is the
-// key make gives, unless the move castles or takes a castling right away.
+// The key computed before a move (the search's early table look-up) is the
+// key make gives, castlings and lost castling rights included.
 TEST_F(MakeMoveTest, GuessedKeyIsTheKeyAfterTheMove) {
     const char* fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",
+        // Rooks taken on their corners, by a bishop and by promotions.
+        "r3k2r/1B4P1/8/8/8/8/1p6/R3K2R w KQkq - 0 1",
+        "r3k2r/1B4P1/8/8/8/8/1p4b1/R3K2R b KQkq - 0 1",
+        // One right left on each side.
+        "4k2r/8/8/8/8/8/8/R3K3 w Qk - 0 1",
     };
-    int32_t exact = 0;
+    int32_t rightsChanged = 0;
     for (const char* fen : fens) {
         setUp(fen);
         Move moves[MoveListSlots + 2];
@@ -41,15 +46,12 @@ TEST_F(MakeMoveTest, GuessedKeyIsTheKeyAfterTheMove) {
             std::memcpy(rights, position.castleRights, sizeof rights);
             const HashKey guess = guessKeyAfter(position, moves[i]);
             makeMove(position, moves[i]);
-            const bool rightsKept = std::memcmp(rights, position.castleRights, sizeof rights) == 0;
-            if (rightsKept) {
-                EXPECT_EQ(guess, position.hashKey) << fen << " move " << std::hex << moves[i];
-                ++exact;
-            }
+            if (std::memcmp(rights, position.castleRights, sizeof rights) != 0) ++rightsChanged;
+            EXPECT_EQ(guess, position.hashKey) << fen << " move " << std::hex << moves[i];
             unmakeMove(position);
         }
     }
-    EXPECT_GT(exact, 80);
+    EXPECT_GT(rightsChanged, 40);
 }
 
 TEST_F(MakeMoveTest, AfterE4) {

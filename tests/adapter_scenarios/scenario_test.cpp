@@ -31,7 +31,9 @@ struct Peer {
 };
 
 // Test names and messages show the peer by name.
-void PrintTo(const Peer& peer, std::ostream* out) { *out << peer.name; }
+void PrintTo(const Peer& peer, std::ostream* out) {
+    *out << peer.name;
+}
 
 std::vector<Peer> peers() {
     std::vector<Peer> list;
@@ -76,11 +78,41 @@ class ScenarioTest : public ::testing::TestWithParam<Peer> {
 
     UciClient& uci() { return *client_; }
 
-    // Plays the engine's answer and a reply of the interface's own.
-    void playOn(InterfaceGame& game, const SearchAnswer& answer) {
-        ASSERT_TRUE(game.play(answer.move));
-        const std::string reply = game.anyMove();
-        if (!reply.empty()) game.play(reply);
+    // Plays the engine's answer; false (a failure) when it is not a legal
+    // move there.
+    bool playAnswer(InterfaceGame& game, const SearchAnswer& answer) {
+        if (game.play(answer.move)) return true;
+        ADD_FAILURE() << "no legal bestmove: '" << answer.move << "'";
+        return false;
+    }
+
+    // After a move: a game that has ended goes on as a new game, so that
+    // every step of the sequence is still asked (the interface's own replies
+    // are poor, and a strong engine mates them now and then). False when
+    // the peer cannot be asked more after its mate.
+    bool goOnAfterEnd(InterfaceGame& game) {
+        if (!game.over()) return true;
+        if (!GetParam().survivesItsMates) {
+            std::cout << GetParam().name << " ended the game early: the rest is not asked\n";
+            return false;
+        }
+        uci().send("ucinewgame");
+        game = InterfaceGame();
+        return true;
+    }
+
+    // Plays the engine's answer and a reply of the interface's own; false
+    // when the sequence cannot go on.
+    bool playOn(InterfaceGame& game, const SearchAnswer& answer) {
+        if (!playAnswer(game, answer) || !goOnAfterEnd(game)) return false;
+        game.play(game.anyMove());
+        return goOnAfterEnd(game);
+    }
+
+    // The move to ponder on after an answer: the engine's, or any move when
+    // it gave none or the game was started anew.
+    static std::string ponderMove(const InterfaceGame& game, const SearchAnswer& answer) {
+        return game.isLegal(answer.ponder) ? answer.ponder : game.anyMove();
     }
 
     std::unique_ptr<UciClient> client_;
@@ -97,17 +129,17 @@ TEST_P(ScenarioTest, InterfaceSequences) {
         const std::string clocks = "wtime " + std::to_string(clock) + " btime " +
                                    std::to_string(clock) + " winc 100 binc 100";
         const SearchAnswer answer = uci().search(game, clocks, clock / 2 + SlackMs);
-        ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+        if (!playOn(game, answer)) return;
         clock -= 300;
     }
 
     // movestogo, movetime, depth.
     SearchAnswer answer = uci().search(game, "wtime 5000 btime 5000 movestogo 5", 2500 + SlackMs);
-    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+    if (!playOn(game, answer)) return;
     answer = uci().search(game, "movetime 300", 300 + SlackMs + 1000);
-    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+    if (!playOn(game, answer)) return;
     answer = uci().search(game, "depth 3", 20000);
-    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+    if (!playOn(game, answer)) return;
 
     // Analysis, then play on from the position one move further.
     if (GetParam().playsAfterAnalysis) {
@@ -115,39 +147,43 @@ TEST_P(ScenarioTest, InterfaceSequences) {
         uci().quietFor(600, game);
         uci().send("stop");
         answer = uci().answer(game, StopAnswerMs);
-        ASSERT_TRUE(game.play(answer.move));
+        if (!playAnswer(game, answer) || !goOnAfterEnd(game)) return;
     } else {
         std::cout << GetParam().name << " plays no more after analysis: not played on from\n";
     }
     answer = uci().search(game, "wtime 4000 btime 4000 winc 100 binc 100", 2000 + SlackMs);
-    ASSERT_TRUE(game.play(answer.move));
+    if (!playAnswer(game, answer) || !goOnAfterEnd(game)) return;
 
     // Ponder, then ponder hit: the interface plays the move pondered on.
-    std::string ponder = answer.ponder.empty() ? game.anyMove() : answer.ponder;
+    std::string ponder = ponderMove(game, answer);
     ASSERT_TRUE(game.play(ponder));
+    if (!goOnAfterEnd(game)) return;
     uci().startSearch(game, "ponder wtime 4000 btime 4000 winc 100 binc 100");
     uci().quietFor(300, game);  // a "go ponder" is answered only after ponderhit or stop
     uci().send("ponderhit");
     answer = uci().answer(game, 2000 + SlackMs);
-    ASSERT_TRUE(game.play(answer.move));
+    if (!playAnswer(game, answer) || !goOnAfterEnd(game)) return;
 
     // Ponder, then stop: the interface plays another move than the one
     // pondered on and asks again.
     InterfaceGame ponderGame(game);
-    ponder = answer.ponder.empty() ? game.anyMove() : answer.ponder;
+    ponder = ponderMove(game, answer);
     ASSERT_TRUE(ponderGame.play(ponder));
-    uci().startSearch(ponderGame, "ponder wtime 4000 btime 4000");
-    uci().quietFor(300, ponderGame);
-    uci().send("stop");
-    uci().answer(ponderGame, StopAnswerMs);
+    if (!ponderGame.over()) {
+        uci().startSearch(ponderGame, "ponder wtime 4000 btime 4000");
+        uci().quietFor(300, ponderGame);
+        uci().send("stop");
+        uci().answer(ponderGame, StopAnswerMs);
+    }
     ASSERT_TRUE(game.play(game.anyMove()));
+    if (!goOnAfterEnd(game)) return;
     answer = uci().search(game, "wtime 4000 btime 4000", 2000 + SlackMs);
-    ASSERT_NO_FATAL_FAILURE(playOn(game, answer));
+    if (!playOn(game, answer)) return;
 
     // A long search stopped in the middle.
     uci().startSearch(game, "wtime 600000 btime 600000");
     answer = uci().answerOrStop(game, 300, StopAnswerMs);
-    ASSERT_TRUE(game.play(answer.move));
+    if (!playAnswer(game, answer) || !goOnAfterEnd(game)) return;
 
     // Analysis stopped, last.
     uci().startSearch(game, "infinite");

@@ -47,9 +47,11 @@ using PhaseValues = const int16_t (*)[7][64];
 
 // Inlined into both callers: a capture list values all its moves at the
 // phase taken once.
+// A capture whose own gain (before any recapture) is below floor cannot reach
+// it: that gain, an upper bound of its value, is returned instead.
 [[gnu::always_inline]] inline int32_t exchangeValueWith(const Position& position, Move move,
-                                                        PhaseValues value,
-                                                        TargetAttackers& targets) {
+                                                        PhaseValues value, TargetAttackers& targets,
+                                                        int32_t floor = INT32_MIN) {
     const Square from = moveFrom(move), to = moveTo(move);
     const PieceType kind = movingKind(move);
     const Colour us = position.sideToMove, them = 1 - us;
@@ -69,6 +71,7 @@ using PhaseValues = const int16_t (*)[7][64];
     int32_t gain[MaxExchangeLength];
     gain[0] = pieceValue[captured] + value[them][captured][to] -
               (value[us][kind][from] - value[us][kind][to]);
+    if (gain[0] < floor) return gain[0];
     const SquareSet behindFrom = xrayAttackers(position, from, to);
     // No piece of theirs attacks the square (the attack counts are exact) and
     // none stands behind the capturer: nobody can recapture.
@@ -108,6 +111,29 @@ using PhaseValues = const int16_t (*)[7][64];
     return gain[0];
 }
 
+// Stable insertion sort, highest score first: a move passes only the moves
+// with a strictly lower score, so equal scores keep their generation order
+// (the order an exchange sort of neighbours gives).
+void sortByValue(Move* moves, int32_t* score, int32_t count) {
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t s = score[i];
+        const Move m = moves[i];
+        int32_t j = i;
+        for (; j > 0 && score[j - 1] < s; --j) {
+            score[j] = score[j - 1];
+            moves[j] = moves[j - 1];
+        }
+        score[j] = s;
+        moves[j] = m;
+    }
+}
+
+int32_t listLength(const Move* list) {
+    int32_t count = 0;
+    while (count < MoveListSlots && !isEndOfList(list[count])) ++count;
+    return count;
+}
+
 }  // namespace
 
 int32_t exchangeValue(const Position& position, Move move) {
@@ -115,32 +141,52 @@ int32_t exchangeValue(const Position& position, Move move) {
     return exchangeValueWith(position, move, pieceSquareTable[gamePhase(position)], targets);
 }
 
+void sortCapturesByValue(const Position& position, Move* moves, int32_t count) {
+    int32_t score[MoveListSlots];
+    TargetAttackers targets;
+    const PhaseValues value = pieceSquareTable[gamePhase(position)];
+    for (int32_t i = 0; i < count; ++i)
+        score[i] = exchangeValueWith(position, moves[i], value, targets);
+    sortByValue(moves, score, count);
+}
+
 int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold) {
+    const int32_t count = listLength(list);
+    if (count == 0) return 0;
+    int32_t score[MoveListSlots];
+    TargetAttackers targets;
+    const PhaseValues value = pieceSquareTable[gamePhase(position)];
+    for (int32_t i = 0; i < count; ++i)
+        score[i] = exchangeValueWith(position, list[i], value, targets);
+    sortByValue(list, score, count);
+    position.bestCaptureGain[position.ply] = score[0] > 0 ? score[0] : 0;
+    int32_t reaching = 0;
+    while (reaching < count && score[reaching] >= threshold) ++reaching;
+    return reaching;
+}
+
+int32_t sortCapturesReaching(Position& position, MoveList list, int32_t threshold) {
     if (isEndOfList(list[0])) return 0;
     int32_t score[MoveListSlots];
     TargetAttackers targets;
     const PhaseValues value = pieceSquareTable[gamePhase(position)];
-    int32_t count = 0;
-    while (count < MoveListSlots && !isEndOfList(list[count])) {
-        score[count] = exchangeValueWith(position, list[count], value, targets);
-        ++count;
-    }
-    // Stable insertion sort, highest score first: a move passes only the
-    // moves with a strictly lower score, so equal scores keep their
-    // generation order (the order an exchange sort of neighbours gives).
-    for (int32_t i = 1; i < count; ++i) {
-        const int32_t s = score[i];
-        const Move m = list[i];
-        int32_t j = i;
-        for (; j > 0 && score[j - 1] < s; --j) {
-            score[j] = score[j - 1];
-            list[j] = list[j - 1];
+    // A capture is valued in full when it may reach the threshold or beat the
+    // best gain so far (above 0, as bestCaptureGain keeps it). The moves below
+    // the threshold all get the lowest score: the stable sort keeps them
+    // behind the others in generation order.
+    int32_t best = 0, count = 0, reaching = 0;
+    for (; count < MoveListSlots && !isEndOfList(list[count]); ++count) {
+        const int32_t floor = threshold < best + 1 ? threshold : best + 1;
+        const int32_t s = exchangeValueWith(position, list[count], value, targets, floor);
+        if (s > best) best = s;
+        if (s >= threshold) {
+            score[count] = s;
+            ++reaching;
+        } else {
+            score[count] = INT32_MIN;
         }
-        score[j] = s;
-        list[j] = m;
     }
-    position.bestCaptureGain[position.ply] = score[0] > 0 ? score[0] : 0;
-    int32_t reaching = 0;
-    while (reaching < count && score[reaching] >= threshold) ++reaching;
+    sortByValue(list, score, count);
+    position.bestCaptureGain[position.ply] = best;
     return reaching;
 }

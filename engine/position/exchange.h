@@ -17,3 +17,14 @@ int32_t exchangeValue(const Position& position, Move move);
 // Returns the number of moves whose value reaches the threshold (0 for an
 // empty list): the index of the first move below it.
 int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold);
+
+// The same count and bestCaptureGain, and the same moves in the same order
+// up to that count; the moves below the threshold follow in generation order,
+// left unsorted (most of them are never valued in full: a capture whose own
+// gain is below the threshold cannot reach it). sortCapturesByValue on that
+// rest gives them the order sortCapturesBySee would.
+int32_t sortCapturesReaching(Position& position, MoveList list, int32_t threshold);
+
+// Sorts count moves by exchange value like sortCapturesBySee, leaving
+// bestCaptureGain alone.
+void sortCapturesByValue(const Position& position, Move* moves, int32_t count);

@@ -119,7 +119,7 @@ void startPicker(MovePicker& picker, Position& position, PickerMode mode, Move h
     } else if (mode == Quiescence) {
         picker.quietIndex = threshold;
         picker.capturesGenerated = generateCaptures(position, list);
-        picker.captureCount = sortCapturesBySee(position, list, threshold);
+        picker.captureCount = sortCapturesReaching(position, list, threshold);
     }
 }
 
@@ -148,7 +148,7 @@ bool nextMove(MovePicker& picker, Position& position, int32_t ply, Move& move) {
             case FullGenerateCaptures:
             case ShallowGenerateCaptures:
                 picker.capturesGenerated = generateCaptures(position, list);
-                picker.captureCount = sortCapturesBySee(
+                picker.captureCount = sortCapturesReaching(
                     position, list, picker.phase == FullGenerateCaptures ? -100 : 0);
                 picker.captureIndex = 0;
                 ++picker.phase;
@@ -232,6 +232,9 @@ bool nextMove(MovePicker& picker, Position& position, int32_t ply, Move& move) {
                         return true;
                     }
                 }
+                // The bad captures were left in generation order.
+                sortCapturesByValue(position, list + picker.captureCount,
+                                    picker.capturesGenerated - picker.captureCount);
                 picker.captureIndex = picker.captureCount;
                 ++picker.phase;
                 break;

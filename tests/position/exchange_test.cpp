@@ -1,8 +1,12 @@
 // Exchange values of captures and the sorting of capture lists.
-#include "position/exchange.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "position/exchange.h"
+#include "position/make_move.h"
 #include "position/move_generation.h"
 #include "position/piece_square_tables.h"
 #include "test_fixture.h"
@@ -89,6 +93,55 @@ TEST_F(ExchangeTest, SortingAndThreshold) {
     EXPECT_TRUE(isEndOfList(list[4]));
     EXPECT_EQ(sortCapturesBySee(position, list, 1000), 0);
     EXPECT_EQ(sortCapturesBySee(position, list, -1000), 4);
+}
+
+// The partial sort against the full one at every node two plies below the
+// perft suite's positions, for thresholds of every node type: the same count,
+// best gain and moves up to the count; the rest, sorted afterwards, in the
+// full sort's order.
+int32_t comparePartialSort(Position& position, int32_t depth) {
+    int32_t compared = 0;
+    if (!sideToMoveInCheck(position)) {
+        Move full[MoveListSlots + 2], partial[MoveListSlots + 2];
+        const int32_t count = generateCaptures(position, full);
+        for (const int32_t threshold : {-1000, -100, 0, 1, 50, 150, 350, 1000}) {
+            generateCaptures(position, full);
+            std::copy(full, full + count + 1, partial);
+            position.bestCaptureGain[position.ply] = -1;
+            const int32_t reaching = sortCapturesBySee(position, full, threshold);
+            const int32_t fullGain = position.bestCaptureGain[position.ply];
+            position.bestCaptureGain[position.ply] = -1;
+            EXPECT_EQ(sortCapturesReaching(position, partial, threshold), reaching) << threshold;
+            EXPECT_EQ(position.bestCaptureGain[position.ply], count > 0 ? fullGain : -1);
+            EXPECT_TRUE(std::equal(full, full + reaching, partial)) << threshold;
+            sortCapturesByValue(position, partial + reaching, count - reaching);
+            EXPECT_TRUE(std::equal(full, full + count + 1, partial)) << threshold;
+            ++compared;
+        }
+    }
+    if (depth == 0) return compared;
+    Move moves[MoveListSlots + 2];
+    const int32_t count = legalMoves(position, moves);
+    for (int32_t i = 0; i < count && !::testing::Test::HasFailure(); ++i) {
+        makeMove(position, moves[i]);
+        compared += comparePartialSort(position, depth - 1);
+        unmakeMove(position);
+    }
+    return compared;
+}
+
+TEST_F(ExchangeTest, PartialSortMatchesTheFullSortOnTheSuiteTrees) {
+    std::ifstream file(std::string(TEST_DATA_DIR) + "/perft.epd");
+    std::string line;
+    int32_t compared = 0;
+    while (std::getline(file, line)) {
+        if (line.empty()) continue;
+        const std::string fen = line.substr(0, line.find(';'));
+        setUp(fen.c_str());
+        compared += comparePartialSort(position, 2);
+        ASSERT_FALSE(HasFailure()) << "below " << fen;
+    }
+    EXPECT_GT(compared, 50000);
 }
 
 }  // namespace

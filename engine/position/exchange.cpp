@@ -12,9 +12,6 @@ namespace {
 // Recapture order: least valuable kind first.
 constexpr PieceType CheapestFirst[5] = {Pawn, Knight, Bishop, Rook, Queen};
 
-// One capture uses up one piece; 64 entries hold a sequence on any board.
-constexpr int32_t MaxExchangeLength = 64;
-
 // A slider of the kind that moves along the line from t through q, standing
 // behind q, joins the exchange once q has captured.
 inline SquareSet xrayAttackers(const Position& position, Square q, Square t) {
@@ -45,10 +42,33 @@ struct TargetAttackers {
 // The piece-square values of one phase, [colour][kind][square].
 using PhaseValues = const int16_t (*)[7][64];
 
-// Inlined into both callers: a capture list values all its moves at the
-// phase taken once.
-// A capture whose own gain (before any recapture) is below floor cannot reach
-// it: that gain, an upper bound of its value, is returned instead.
+// The least valuable piece of the set, kings left out (they never take part):
+// false when there is none.
+inline bool cheapestOf(const Position& position, SquareSet pieces, Square& square,
+                       PieceType& kind) {
+    if (pieces == 0) return false;
+    for (PieceType cheapest : CheapestFirst) {
+        const SquareSet candidates = pieces & position.byType[cheapest];
+        if (candidates) {
+            square = lowestSquare(candidates);
+            kind = cheapest;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Inlined into every caller: a capture list values all its moves at the
+// phase taken once. A capture whose own gain (before any recapture) is below
+// floor cannot reach it: that gain, an upper bound of its value, is returned
+// instead.
+//
+// Both sides recapture with their least valuable piece, and after every
+// capture the side whose piece was just taken may stop instead. The value is
+// folded as the sequence goes: it lies between the best gain we can stop at
+// (lower) and the least them can stop at (upper); a capture that takes the
+// gain out of that range on the capturer's own side would not be made, and
+// none of the captures after it can change the value.
 [[gnu::always_inline]] inline int32_t exchangeValueWith(const Position& position, Move move,
                                                         PhaseValues value, TargetAttackers& targets,
                                                         int32_t floor = INT32_MIN) {
@@ -68,47 +88,38 @@ using PhaseValues = const int16_t (*)[7][64];
                 return -100;  // rook or bishop promotion
         }
     }
-    int32_t gain[MaxExchangeLength];
-    gain[0] = pieceValue[captured] + value[them][captured][to] -
-              (value[us][kind][from] - value[us][kind][to]);
-    if (gain[0] < floor) return gain[0];
+    const int16_t(*ourValue)[64] = value[us];
+    const int16_t(*theirValue)[64] = value[them];
+    int32_t gain = pieceValue[captured] + theirValue[captured][to] -
+                   (ourValue[kind][from] - ourValue[kind][to]);
+    if (gain < floor) return gain;
     const SquareSet behindFrom = xrayAttackers(position, from, to);
     // No piece of theirs attacks the square (the attack counts are exact) and
     // none stands behind the capturer: nobody can recapture.
     if (position.attackCount[them][to] == 0 && (behindFrom & position.byColour[them]) == 0)
-        return gain[0];
+        return gain;
     SquareSet attackers = (targets.of(position, to) & ~bit[from]) | behindFrom;
-    int32_t onSquare = pieceValue[kind] + value[us][kind][to];
+    const SquareSet ours = position.byColour[us], theirs = position.byColour[them];
+    int32_t onSquare = pieceValue[kind] + ourValue[kind][to];
+    int32_t lower = INT32_MIN, upper = gain;
+    Square q;
+    PieceType capturer;
+    // Every capture removes a piece from the attackers: the loop ends.
+    for (;;) {
+        if (!cheapestOf(position, attackers & theirs, q, capturer)) return upper;
+        gain -= onSquare - theirValue[capturer][q] + theirValue[capturer][to];
+        if (gain >= upper) return upper;
+        if (gain > lower) lower = gain;
+        onSquare = pieceValue[capturer] + theirValue[capturer][to];
+        attackers = (attackers & ~bit[q]) | xrayAttackers(position, q, to);
 
-    Colour side = us;
-    int32_t sign = -1, n = 1;
-    while (attackers && n < MaxExchangeLength) {
-        side = 1 - side;
-        const SquareSet own = attackers & position.byColour[side];
-        if (!own) break;
-        SquareSet candidates = 0;
-        for (PieceType cheapest : CheapestFirst) {
-            candidates = own & position.byType[cheapest];
-            if (candidates) break;
-        }
-        if (!candidates) break;  // kings never take part
-        const Square q = lowestSquare(candidates);
-        attackers &= ~bit[q];
-        const PieceType capturer = position.board[q];
-        gain[n] =
-            gain[n - 1] + sign * (onSquare - value[side][capturer][q] + value[side][capturer][to]);
-        onSquare = pieceValue[capturer] + value[side][capturer][to];
-        sign = -sign;
-        ++n;
-        attackers |= xrayAttackers(position, q, to);
+        if (!cheapestOf(position, attackers & ours, q, capturer)) return lower;
+        gain += onSquare - ourValue[capturer][q] + ourValue[capturer][to];
+        if (gain <= lower) return lower;
+        if (gain < upper) upper = gain;
+        onSquare = pieceValue[capturer] + ourValue[capturer][to];
+        attackers = (attackers & ~bit[q]) | xrayAttackers(position, q, to);
     }
-    for (int32_t j = n - 1; j >= 1; --j) {
-        if (j & 1)
-            gain[j - 1] = gain[j - 1] < gain[j] ? gain[j - 1] : gain[j];
-        else
-            gain[j - 1] = gain[j - 1] > gain[j] ? gain[j - 1] : gain[j];
-    }
-    return gain[0];
 }
 
 // Stable insertion sort, highest score first: a move passes only the moves

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "position/exchange.h"
 #include "position/make_move.h"
@@ -95,15 +97,96 @@ TEST_F(ExchangeTest, SortingAndThreshold) {
     EXPECT_EQ(sortCapturesBySee(position, list, -1000), 4);
 }
 
-// The partial sort against the full one at every node two plies below the
-// perft suite's positions, for thresholds of every node type: the same count,
-// best gain and moves up to the count; the rest, sorted afterwards, in the
-// full sort's order.
+// An exchange value worked out square by square: the board is copied, each
+// capture lifts the capturer from the copy, attackers are found by walking
+// from the target, and the sequence is folded from its end.
+int32_t walkedExchangeValue(const Position& position, Move move) {
+    const int32_t phase = gamePhase(position);
+    int32_t kindOn[64], colourOn[64];
+    for (Square s = 0; s < 64; ++s) {
+        kindOn[s] = position.board[s];
+        colourOn[s] = (position.byColour[White] >> s) & 1 ? White : Black;
+    }
+    const Square to = moveTo(move);
+    const auto valueOn = [&](Square s, Square at) {
+        return pst(phase, colourOn[s], kindOn[s], at);
+    };
+    // The least valuable attacker of the colour on to (kings left out),
+    // lowest square first among equals; -1 when there is none.
+    const auto order = [](PieceType kind) {
+        switch (kind) {
+            case Pawn:
+                return 0;
+            case Knight:
+                return 1;
+            case Bishop:
+                return 2;
+            case Rook:
+                return 3;
+            default:
+                return 4;
+        }
+    };
+    const auto cheapestAttacker = [&](Colour colour) {
+        Square found = -1;
+        const auto consider = [&](int32_t file, int32_t rank, bool (*moves)(PieceType)) {
+            if (file < 0 || file > 7 || rank < 0 || rank > 7) return;
+            const Square s = file * 8 + rank;
+            if (kindOn[s] == Empty || colourOn[s] != colour || !moves(kindOn[s])) return;
+            if (found < 0 || order(kindOn[s]) < order(kindOn[found]) ||
+                (kindOn[s] == kindOn[found] && s < found))
+                found = s;
+        };
+        const int32_t file = to / 8, rank = to % 8, back = colour == White ? -1 : 1;
+        for (int32_t side : {-1, 1})
+            consider(file + side, rank + back, [](PieceType k) { return k == Pawn; });
+        for (auto [df, dr] :
+             {std::pair{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}})
+            consider(file + df, rank + dr, [](PieceType k) { return k == Knight; });
+        for (auto [df, dr] :
+             {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
+            int32_t f = file + df, r = rank + dr;
+            while (f >= 0 && f <= 7 && r >= 0 && r <= 7 && kindOn[f * 8 + r] == Empty)
+                f += df, r += dr;
+            if (df == 0 || dr == 0)
+                consider(f, r, [](PieceType k) { return k == Rook || k == Queen; });
+            else
+                consider(f, r, [](PieceType k) { return k == Bishop || k == Queen; });
+        }
+        return found;
+    };
+    std::vector<int32_t> gain = {
+        pieceValue[kindOn[to]] + valueOn(to, to) -
+        (valueOn(moveFrom(move), moveFrom(move)) - valueOn(moveFrom(move), to))};
+    int32_t onSquare = pieceValue[kindOn[moveFrom(move)]] + valueOn(moveFrom(move), to);
+    kindOn[moveFrom(move)] = Empty;
+    for (Colour side = 1 - position.sideToMove;; side = 1 - side) {
+        const Square q = cheapestAttacker(side);
+        if (q < 0) break;
+        const int32_t sign = gain.size() % 2 == 1 ? -1 : 1;
+        gain.push_back(gain.back() + sign * (onSquare - valueOn(q, q) + valueOn(q, to)));
+        onSquare = pieceValue[kindOn[q]] + valueOn(q, to);
+        kindOn[q] = Empty;
+    }
+    for (size_t j = gain.size() - 1; j >= 1; --j)
+        gain[j - 1] = j % 2 == 1 ? std::min(gain[j - 1], gain[j]) : std::max(gain[j - 1], gain[j]);
+    return gain[0];
+}
+
+// At every node two plies below the perft suite's positions: each capture's
+// value against the walked one, and the partial sort against the full one for
+// thresholds of every node type (the same count, best gain and moves up to
+// the count; the rest, sorted afterwards, in the full sort's order).
 int32_t comparePartialSort(Position& position, int32_t depth) {
     int32_t compared = 0;
     if (!sideToMoveInCheck(position)) {
         Move full[MoveListSlots + 2], partial[MoveListSlots + 2];
         const int32_t count = generateCaptures(position, full);
+        for (int32_t i = 0; i < count; ++i) {
+            if (position.board[moveTo(full[i])] == Empty) continue;
+            EXPECT_EQ(exchangeValue(position, full[i]), walkedExchangeValue(position, full[i]))
+                << moveFrom(full[i]) << "-" << moveTo(full[i]);
+        }
         for (const int32_t threshold : {-1000, -100, 0, 1, 50, 150, 350, 1000}) {
             generateCaptures(position, full);
             std::copy(full, full + count + 1, partial);
@@ -130,7 +213,7 @@ int32_t comparePartialSort(Position& position, int32_t depth) {
     return compared;
 }
 
-TEST_F(ExchangeTest, PartialSortMatchesTheFullSortOnTheSuiteTrees) {
+TEST_F(ExchangeTest, ValuesAndPartialSortMatchOnTheSuiteTrees) {
     std::ifstream file(std::string(TEST_DATA_DIR) + "/perft.epd");
     std::string line;
     int32_t compared = 0;

@@ -24,24 +24,6 @@ inline SquareSet xrayAttackers(const Position& position, Square q, Square t) {
     return reach & sliders;
 }
 
-// The pieces of both colours that attack each target square of one capture
-// list, looked up once per square: several captures often share a target.
-struct TargetAttackers {
-    SquareSet known = 0;  // squares whose entry is filled
-    SquareSet attackers[64];
-
-    SquareSet of(const Position& position, Square to) {
-        if ((known & bit[to]) == 0) {
-            attackers[to] = attackersOf(position, to);
-            known |= bit[to];
-        }
-        return attackers[to];
-    }
-};
-
-// The piece-square values of one phase, [colour][kind][square].
-using PhaseValues = const int16_t (*)[7][64];
-
 // The least valuable piece of the set, kings left out (they never take part):
 // false when there is none.
 inline bool cheapestOf(const Position& position, SquareSet pieces, Square& square,
@@ -58,69 +40,95 @@ inline bool cheapestOf(const Position& position, SquareSet pieces, Square& squar
     return false;
 }
 
-// Inlined into every caller: a capture list values all its moves at the
-// phase taken once. A capture whose own gain (before any recapture) is below
-// floor cannot reach it: that gain, an upper bound of its value, is returned
-// instead.
-//
-// Both sides recapture with their least valuable piece, and after every
-// capture the side whose piece was just taken may stop instead. The value is
-// folded as the sequence goes: it lies between the best gain we can stop at
-// (lower) and the least them can stop at (upper); a capture that takes the
-// gain out of that range on the capturer's own side would not be made, and
-// none of the captures after it can change the value.
-[[gnu::always_inline]] inline int32_t exchangeValueWith(const Position& position, Move move,
-                                                        PhaseValues value, TargetAttackers& targets,
-                                                        int32_t floor = INT32_MIN) {
-    const Square from = moveFrom(move), to = moveTo(move);
-    const PieceType kind = movingKind(move);
-    const Colour us = position.sideToMove, them = 1 - us;
-    const PieceType captured = position.board[to];
-    if (captured == Empty) {
-        switch (movePromotion(move)) {
-            case Queen:
-                return 900;
-            case Knight:
-                return 300;
-            case Empty:
-                return 100;  // en passant
-            default:
-                return -100;  // rook or bishop promotion
+// Values the captures of one list. What every capture reads is taken once:
+// the piece-square values of both sides at the position's phase, and the
+// pieces of both colours that attack each target square, looked up when a
+// capture first needs them (several captures often share a target).
+class CaptureValuer {
+  public:
+    explicit CaptureValuer(const Position& at)
+        : position(at),
+          us(at.sideToMove),
+          ourValue(pieceSquareTable[gamePhase(at)][us]),
+          theirValue(pieceSquareTable[gamePhase(at)][1 - us]),
+          ours(at.byColour[us]),
+          theirs(at.byColour[1 - us]),
+          theirAttackCount(at.attackCount[1 - us]) {}
+
+    // Inlined into every caller. A capture whose own gain (before any
+    // recapture) is below floor cannot reach it: that gain, an upper bound
+    // of its value, is returned instead.
+    //
+    // Both sides recapture with their least valuable piece, and after every
+    // capture the side whose piece was just taken may stop instead. The
+    // value is folded as the sequence goes: it lies between the best gain we
+    // can stop at (lower) and the least them can stop at (upper); a capture
+    // that takes the gain out of that range on the capturer's own side would
+    // not be made, and none of the captures after it can change the value.
+    [[gnu::always_inline]] int32_t value(Move move, int32_t floor = INT32_MIN) {
+        const Square from = moveFrom(move), to = moveTo(move);
+        const PieceType kind = movingKind(move);
+        const PieceType captured = position.board[to];
+        if (captured == Empty) {
+            switch (movePromotion(move)) {
+                case Queen:
+                    return 900;
+                case Knight:
+                    return 300;
+                case Empty:
+                    return 100;  // en passant
+                default:
+                    return -100;  // rook or bishop promotion
+            }
+        }
+        int32_t gain = pieceValue[captured] + theirValue[captured][to] -
+                       (ourValue[kind][from] - ourValue[kind][to]);
+        if (gain < floor) return gain;
+        const SquareSet behindFrom = xrayAttackers(position, from, to);
+        // No piece of theirs attacks the square (the attack counts are exact)
+        // and none stands behind the capturer: nobody can recapture.
+        if (theirAttackCount[to] == 0 && (behindFrom & theirs) == 0) return gain;
+        SquareSet attackers = (attackersOn(to) & ~bit[from]) | behindFrom;
+        int32_t onSquare = pieceValue[kind] + ourValue[kind][to];
+        int32_t lower = INT32_MIN, upper = gain;
+        Square q;
+        PieceType capturer;
+        // Every capture removes a piece from the attackers: the loop ends.
+        for (;;) {
+            if (!cheapestOf(position, attackers & theirs, q, capturer)) return upper;
+            gain -= onSquare - theirValue[capturer][q] + theirValue[capturer][to];
+            if (gain >= upper) return upper;
+            if (gain > lower) lower = gain;
+            onSquare = pieceValue[capturer] + theirValue[capturer][to];
+            attackers = (attackers & ~bit[q]) | xrayAttackers(position, q, to);
+
+            if (!cheapestOf(position, attackers & ours, q, capturer)) return lower;
+            gain += onSquare - ourValue[capturer][q] + ourValue[capturer][to];
+            if (gain <= lower) return lower;
+            if (gain < upper) upper = gain;
+            onSquare = pieceValue[capturer] + ourValue[capturer][to];
+            attackers = (attackers & ~bit[q]) | xrayAttackers(position, q, to);
         }
     }
-    const int16_t(*ourValue)[64] = value[us];
-    const int16_t(*theirValue)[64] = value[them];
-    int32_t gain = pieceValue[captured] + theirValue[captured][to] -
-                   (ourValue[kind][from] - ourValue[kind][to]);
-    if (gain < floor) return gain;
-    const SquareSet behindFrom = xrayAttackers(position, from, to);
-    // No piece of theirs attacks the square (the attack counts are exact) and
-    // none stands behind the capturer: nobody can recapture.
-    if (position.attackCount[them][to] == 0 && (behindFrom & position.byColour[them]) == 0)
-        return gain;
-    SquareSet attackers = (targets.of(position, to) & ~bit[from]) | behindFrom;
-    const SquareSet ours = position.byColour[us], theirs = position.byColour[them];
-    int32_t onSquare = pieceValue[kind] + ourValue[kind][to];
-    int32_t lower = INT32_MIN, upper = gain;
-    Square q;
-    PieceType capturer;
-    // Every capture removes a piece from the attackers: the loop ends.
-    for (;;) {
-        if (!cheapestOf(position, attackers & theirs, q, capturer)) return upper;
-        gain -= onSquare - theirValue[capturer][q] + theirValue[capturer][to];
-        if (gain >= upper) return upper;
-        if (gain > lower) lower = gain;
-        onSquare = pieceValue[capturer] + theirValue[capturer][to];
-        attackers = (attackers & ~bit[q]) | xrayAttackers(position, q, to);
 
-        if (!cheapestOf(position, attackers & ours, q, capturer)) return lower;
-        gain += onSquare - ourValue[capturer][q] + ourValue[capturer][to];
-        if (gain <= lower) return lower;
-        if (gain < upper) upper = gain;
-        onSquare = pieceValue[capturer] + ourValue[capturer][to];
-        attackers = (attackers & ~bit[q]) | xrayAttackers(position, q, to);
+  private:
+    SquareSet attackersOn(Square to) {
+        if ((known & bit[to]) == 0) {
+            attackersOfTarget[to] = attackersOf(position, to);
+            known |= bit[to];
+        }
+        return attackersOfTarget[to];
     }
-}
+
+    const Position& position;
+    const Colour us;
+    const int16_t (*const ourValue)[64];  // [kind][square]
+    const int16_t (*const theirValue)[64];
+    const SquareSet ours, theirs;
+    const int16_t* const theirAttackCount;
+    SquareSet known = 0;  // target squares whose entry is filled
+    SquareSet attackersOfTarget[64];
+};
 
 // Stable insertion sort, highest score first: a move passes only the moves
 // with a strictly lower score, so equal scores keep their generation order
@@ -148,16 +156,13 @@ int32_t listLength(const Move* list) {
 }  // namespace
 
 int32_t exchangeValue(const Position& position, Move move) {
-    TargetAttackers targets;
-    return exchangeValueWith(position, move, pieceSquareTable[gamePhase(position)], targets);
+    return CaptureValuer(position).value(move);
 }
 
 void sortCapturesByValue(const Position& position, Move* moves, int32_t count) {
     int32_t score[MoveListSlots];
-    TargetAttackers targets;
-    const PhaseValues value = pieceSquareTable[gamePhase(position)];
-    for (int32_t i = 0; i < count; ++i)
-        score[i] = exchangeValueWith(position, moves[i], value, targets);
+    CaptureValuer valuer(position);
+    for (int32_t i = 0; i < count; ++i) score[i] = valuer.value(moves[i]);
     sortByValue(moves, score, count);
 }
 
@@ -165,10 +170,8 @@ int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold) 
     const int32_t count = listLength(list);
     if (count == 0) return 0;
     int32_t score[MoveListSlots];
-    TargetAttackers targets;
-    const PhaseValues value = pieceSquareTable[gamePhase(position)];
-    for (int32_t i = 0; i < count; ++i)
-        score[i] = exchangeValueWith(position, list[i], value, targets);
+    CaptureValuer valuer(position);
+    for (int32_t i = 0; i < count; ++i) score[i] = valuer.value(list[i]);
     sortByValue(list, score, count);
     position.bestCaptureGain[position.ply] = score[0] > 0 ? score[0] : 0;
     int32_t reaching = 0;
@@ -179,8 +182,7 @@ int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold) 
 int32_t sortCapturesReaching(Position& position, MoveList list, int32_t threshold) {
     if (isEndOfList(list[0])) return 0;
     int32_t score[MoveListSlots];
-    TargetAttackers targets;
-    const PhaseValues value = pieceSquareTable[gamePhase(position)];
+    CaptureValuer valuer(position);
     // A capture is valued in full when it may reach the threshold or beat the
     // best gain so far (above 0, as bestCaptureGain keeps it). The moves below
     // the threshold all get the lowest score: the stable sort keeps them
@@ -188,7 +190,7 @@ int32_t sortCapturesReaching(Position& position, MoveList list, int32_t threshol
     int32_t best = 0, count = 0, reaching = 0;
     for (; count < MoveListSlots && !isEndOfList(list[count]); ++count) {
         const int32_t floor = threshold < best + 1 ? threshold : best + 1;
-        const int32_t s = exchangeValueWith(position, list[count], value, targets, floor);
+        const int32_t s = valuer.value(list[count], floor);
         if (s > best) best = s;
         if (s >= threshold) {
             score[count] = s;

@@ -183,15 +183,12 @@ int32_t sortCapturesReaching(Position& position, MoveList list, int32_t threshol
     if (isEndOfList(list[0])) return 0;
     int32_t score[MoveListSlots];
     CaptureValuer valuer(position);
-    // A capture is valued in full when it may reach the threshold or beat the
-    // best gain so far (above 0, as bestCaptureGain keeps it). The moves below
-    // the threshold all get the lowest score: the stable sort keeps them
-    // behind the others in generation order.
-    int32_t best = 0, count = 0, reaching = 0;
+    // Only the captures that may reach the threshold are valued in full. The
+    // others all get the lowest score: the stable sort keeps them behind the
+    // rest in generation order.
+    int32_t count = 0, reaching = 0;
     for (; count < MoveListSlots && !isEndOfList(list[count]); ++count) {
-        const int32_t floor = threshold < best + 1 ? threshold : best + 1;
-        const int32_t s = valuer.value(list[count], floor);
-        if (s > best) best = s;
+        const int32_t s = valuer.value(list[count], threshold);
         if (s >= threshold) {
             score[count] = s;
             ++reaching;
@@ -199,7 +196,7 @@ int32_t sortCapturesReaching(Position& position, MoveList list, int32_t threshol
             score[count] = INT32_MIN;
         }
     }
-    sortByValue(list, score, count);
-    position.bestCaptureGain[position.ply] = best;
+    if (reaching > 0) sortByValue(list, score, count);
+    position.bestCaptureGain[position.ply] = reaching > 0 && score[0] > 0 ? score[0] : 0;
     return reaching;
 }

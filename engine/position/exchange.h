@@ -18,11 +18,13 @@ int32_t exchangeValue(const Position& position, Move move);
 // empty list): the index of the first move below it.
 int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold);
 
-// The same count and bestCaptureGain, and the same moves in the same order
-// up to that count; the moves below the threshold follow in generation order,
-// left unsorted (most of them are never valued in full: a capture whose own
-// gain is below the threshold cannot reach it). sortCapturesByValue on that
-// rest gives them the order sortCapturesBySee would.
+// The same count, and the same moves in the same order up to that count; the
+// moves below the threshold follow in generation order, left unsorted (a
+// capture whose own gain is below the threshold cannot reach it and is not
+// valued in full). sortCapturesByValue on that rest gives them the order
+// sortCapturesBySee would. bestCaptureGain[ply] is the same when a capture
+// reaches the threshold or the threshold is at most 0; otherwise it is 0 (the
+// gain of captures that are never searched is not worked out).
 int32_t sortCapturesReaching(Position& position, MoveList list, int32_t threshold);
 
 // Sorts count moves by exchange value like sortCapturesBySee, leaving

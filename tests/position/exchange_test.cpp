@@ -175,8 +175,9 @@ int32_t walkedExchangeValue(const Position& position, Move move) {
 
 // At every node two plies below the perft suite's positions: each capture's
 // value against the walked one, and the partial sort against the full one for
-// thresholds of every node type (the same count, best gain and moves up to
-// the count; the rest, sorted afterwards, in the full sort's order).
+// thresholds of every node type (the same count, the same best gain unless
+// nothing reaches a threshold above 0, the same moves up to the count; the
+// rest, sorted afterwards, in the full sort's order).
 int32_t comparePartialSort(Position& position, int32_t depth) {
     int32_t compared = 0;
     if (!sideToMoveInCheck(position)) {
@@ -195,7 +196,8 @@ int32_t comparePartialSort(Position& position, int32_t depth) {
             const int32_t fullGain = position.bestCaptureGain[position.ply];
             position.bestCaptureGain[position.ply] = -1;
             EXPECT_EQ(sortCapturesReaching(position, partial, threshold), reaching) << threshold;
-            EXPECT_EQ(position.bestCaptureGain[position.ply], count > 0 ? fullGain : -1);
+            const int32_t gain = reaching == 0 && threshold > 0 ? 0 : fullGain;
+            EXPECT_EQ(position.bestCaptureGain[position.ply], count > 0 ? gain : -1);
             EXPECT_TRUE(std::equal(full, full + reaching, partial)) << threshold;
             sortCapturesByValue(position, partial + reaching, count - reaching);
             EXPECT_TRUE(std::equal(full, full + count + 1, partial)) << threshold;

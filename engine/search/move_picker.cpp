@@ -13,7 +13,6 @@
 int32_t historyTable[2][25][64][64];
 KillerSlot killerMoves[2][MaxSearchPly][2];
 Move pickerMoves[MaxSearchPly][PickerListSlots];
-int32_t pickerScores[MaxSearchPly][PickerListSlots];
 
 namespace {
 
@@ -54,10 +53,6 @@ constexpr int32_t FirstLaterPhase = Quiescence * 10;
 static_assert(QuiescenceHash < FirstLaterPhase && FullHash < FirstLaterPhase &&
                   ShallowHash < FirstLaterPhase && EvasionsHash < FirstLaterPhase,
               "the hash phases come before every later phase");
-
-// Quiet moves handed out early (killers and history) before the rest come
-// in generated order.
-constexpr int32_t OrderedQuietMoves = 7;
 
 // The position layer's clearSearchTables reaches the tables through this
 // routine; it is installed before main runs, so the first new game already
@@ -181,47 +176,46 @@ bool nextMove(MovePicker& picker, Position& position, int32_t ply, Move& move) {
             }
 
             case FullScoreHistory: {
-                int32_t(*history)[64][64] = historyTable[position.sideToMove];
-                int32_t* scores = pickerScores[ply];
-                int32_t end = picker.capturesGenerated + picker.quietCount;
-                // A move handed out already (the hash move, the killers)
-                // scores 0, so that the selection below passes it over.
-                for (int32_t i = picker.capturesGenerated; i < end; ++i) {
-                    Move quiet = list[i];
-                    if (isEndOfList(quiet)) {
-                        scores[i] = 0;
+                // The history hands out the quiet moves of the highest
+                // scores above 0, the first in the list among equal scores,
+                // until OrderedQuietMoves quiet moves are out: those are
+                // picked here in one pass. A move handed out already (the
+                // hash move, the killers) is passed over.
+                const int32_t(*history)[64][64] = historyTable[position.sideToMove];
+                const int32_t wanted = OrderedQuietMoves - picker.quietsHandedOut;
+                int32_t kept = 0;
+                const int32_t end = picker.capturesGenerated + picker.quietCount;
+                for (int32_t i = picker.capturesGenerated; i < end && wanted > 0; ++i) {
+                    const Move quiet = list[i];
+                    if (isEndOfList(quiet)) continue;
+                    const Square to = moveTo(quiet);
+                    const int32_t score = history[balanceIndex(position, to)][moveFrom(quiet)][to];
+                    if (score <= 0 || (kept == wanted && score <= picker.historyScore[kept - 1]))
                         continue;
+                    int32_t j = kept < wanted ? kept++ : kept - 1;
+                    for (; j > 0 && picker.historyScore[j - 1] < score; --j) {
+                        picker.historyScore[j] = picker.historyScore[j - 1];
+                        picker.historyIndex[j] = picker.historyIndex[j - 1];
                     }
-                    Square to = moveTo(quiet);
-                    scores[i] = history[balanceIndex(position, to)][moveFrom(quiet)][to];
+                    picker.historyScore[j] = score;
+                    picker.historyIndex[j] = i;
                 }
+                picker.historyCount = kept;
+                picker.historyNext = 0;
                 ++picker.phase;
                 break;
             }
 
-            case FullHistory: {
-                if (picker.quietsHandedOut < OrderedQuietMoves) {
-                    int32_t* scores = pickerScores[ply];
-                    int32_t end = picker.capturesGenerated + picker.quietCount;
-                    int32_t best = -1;
-                    int32_t bestScore = 0;
-                    for (int32_t i = picker.capturesGenerated; i < end; ++i) {
-                        if (scores[i] > bestScore) {
-                            bestScore = scores[i];
-                            best = i;
-                        }
-                    }
-                    if (best >= 0) {
-                        move = list[best];
-                        markUsed(list[best]);
-                        scores[best] = 0;
-                        ++picker.quietsHandedOut;
-                        return true;
-                    }
+            case FullHistory:
+                if (picker.historyNext < picker.historyCount) {
+                    const int32_t i = picker.historyIndex[picker.historyNext++];
+                    move = list[i];
+                    markUsed(list[i]);
+                    ++picker.quietsHandedOut;
+                    return true;
                 }
                 ++picker.phase;
                 break;
-            }
 
             case FullRemainingQuiets: {
                 int32_t end = picker.capturesGenerated + picker.quietCount;

@@ -24,6 +24,10 @@ enum PickerMode : int32_t {
     Evasions = 60,
 };
 
+// Quiet moves handed out early (killers and history) before the rest come
+// in generated order.
+constexpr int32_t OrderedQuietMoves = 7;
+
 struct MovePicker {
     int32_t phase;
     int32_t quietIndex;  // in mode Quiescence the capture threshold
@@ -33,6 +37,12 @@ struct MovePicker {
     int32_t capturesGenerated;  // all captures, kept or not
     Move hashMove;              // EndOfList bit for none
     int32_t quietsHandedOut;    // quiet moves given out by killers and history
+    // The quiet moves the history hands out, best first: their list index
+    // and history score.
+    int32_t historyCount;
+    int32_t historyNext;
+    int32_t historyIndex[OrderedQuietMoves];
+    int32_t historyScore[OrderedQuietMoves];
 };
 
 // [side to move][attack balance + 12][from][to]
@@ -45,9 +55,8 @@ struct KillerSlot {
 // [side to move][search ply][first, second]
 extern KillerSlot killerMoves[2][MaxSearchPly][2];
 
-// Per-ply move lists and the history scores of their quiet moves.
+// Per-ply move lists.
 extern Move pickerMoves[MaxSearchPly][PickerListSlots];
-extern int32_t pickerScores[MaxSearchPly][PickerListSlots];
 
 // Attack balance of a square (white count minus black count) plus 12, held
 // to the table range 0..24: a difference beyond 12 (possible only with many

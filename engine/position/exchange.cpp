@@ -147,6 +147,13 @@ void sortByValue(Move* moves, int32_t* score, int32_t count) {
     }
 }
 
+// Values count moves in full and sorts them, their scores alongside.
+void valueAndSort(const Position& position, Move* moves, int32_t* score, int32_t count) {
+    CaptureValuer valuer(position);
+    for (int32_t i = 0; i < count; ++i) score[i] = valuer.value(moves[i]);
+    sortByValue(moves, score, count);
+}
+
 int32_t listLength(const Move* list) {
     int32_t count = 0;
     while (count < MoveListSlots && !isEndOfList(list[count])) ++count;
@@ -161,18 +168,14 @@ int32_t exchangeValue(const Position& position, Move move) {
 
 void sortCapturesByValue(const Position& position, Move* moves, int32_t count) {
     int32_t score[MoveListSlots];
-    CaptureValuer valuer(position);
-    for (int32_t i = 0; i < count; ++i) score[i] = valuer.value(moves[i]);
-    sortByValue(moves, score, count);
+    valueAndSort(position, moves, score, count);
 }
 
 int32_t sortCapturesBySee(Position& position, MoveList list, int32_t threshold) {
     const int32_t count = listLength(list);
     if (count == 0) return 0;
     int32_t score[MoveListSlots];
-    CaptureValuer valuer(position);
-    for (int32_t i = 0; i < count; ++i) score[i] = valuer.value(list[i]);
-    sortByValue(list, score, count);
+    valueAndSort(position, list, score, count);
     position.bestCaptureGain[position.ply] = score[0] > 0 ? score[0] : 0;
     int32_t reaching = 0;
     while (reaching < count && score[reaching] >= threshold) ++reaching;

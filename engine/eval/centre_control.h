@@ -14,7 +14,7 @@
 // inline, like every term of the evaluation, so that evaluate() compiles into
 // one straight piece of code.
 inline int32_t centreControl(const Position& position, Colour colour) {
-    const int16_t* attacks = position.attackCount[colour];
+    const int16_t* attacks = attackCounts(position)[colour];
     // Files c to f, ranks 3 to 6, one word each.
     const uint64_t d = fourCounts(attacks + squareOf(3, 2));
     const uint64_t e = fourCounts(attacks + squareOf(4, 2));

@@ -114,7 +114,7 @@ inline int32_t kingDangerOf(const Position& position, int32_t opponentCentre) {
     constexpr Colour opponent = opponentOf(colour);
     constexpr const KingHome& home = Homes[colour];
     if (position.material[opponent] <= KingSafetyMaterial) return 0;
-    const int16_t* attacks = position.attackCount[opponent];
+    const int16_t* attacks = attackCounts(position)[opponent];
     const SquareSet pawns = position.byType[Pawn] & position.byColour[colour];
     const int32_t rank = home.zoneFirstRank;
     switch (fileOf(position.kingSquare[colour])) {

@@ -30,8 +30,8 @@ template <Colour colour>
 inline int32_t pawnPlayFromScratch(const Position& position, const PawnShape& shape) {
     constexpr Colour opponent = opponentOf(colour);
     constexpr Square forward = colour == White ? 1 : -1;
-    const int16_t* ours = position.attackCount[colour];
-    const int16_t* theirs = position.attackCount[opponent];
+    const int16_t* ours = attackCounts(position)[colour];
+    const int16_t* theirs = attackCounts(position)[opponent];
     const int32_t* board = position.board;
     int32_t score = 0;
     // Free path: the pawn's own square and the one in front are not
@@ -73,8 +73,8 @@ inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet 
     // The pawns whose square in front is taken (a pawn is never on its last
     // rank, so the shift stays inside the file).
     const SquareSet frontTaken = colour == White ? occupied >> 1 : occupied << 1;
-    const int16_t* ours = position.attackCount[colour];
-    const int16_t* theirs = position.attackCount[opponent];
+    const int16_t* ours = attackCounts(position)[colour];
+    const int16_t* theirs = attackCounts(position)[opponent];
     int32_t score = 0;
     for (SquareSet pawns = passed & ~frontTaken & ~firstRank; pawns != 0;) {
         const Square s = popLowestSquare(pawns);

@@ -51,7 +51,7 @@ const char* checkAttackCounts(const Position& position) {
         }
     for (Colour c = White; c <= Black; ++c)
         for (Square s = 0; s < 64; ++s)
-            if (counts[c][s] != position.attackCount[c][s]) return "attackCount wrong";
+            if (counts[c][s] != attackCounts(position)[c][s]) return "attackCount wrong";
     return nullptr;
 }
 

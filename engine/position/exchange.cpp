@@ -53,7 +53,7 @@ class CaptureValuer {
           theirValue(pieceSquareTable[gamePhase(at)][1 - us]),
           ours(at.byColour[us]),
           theirs(at.byColour[1 - us]),
-          theirAttackCount(at.attackCount[1 - us]) {}
+          theirAttackCount(attackCounts(at)[1 - us]) {}
 
     // Inlined into every caller. A capture whose own gain (before any
     // recapture) is below floor cannot reach it: that gain, an upper bound

@@ -85,7 +85,7 @@ int32_t countEnPassant(Position& position) {
     for (SquareSet pawns = pawnAttack[1 - stm][ep] & position.byType[Pawn] & position.byColour[stm];
          pawns;) {
         if (makeMove(position, makeMoveValue(popLowestSquare(pawns), ep, Pawn)) != 0) continue;
-        if (position.attackCount[1 - stm][position.kingSquare[stm]] == 0) ++count;
+        if (attackCounts(position)[1 - stm][position.kingSquare[stm]] == 0) ++count;
         unmakeMove(position);
     }
     return count;
@@ -94,7 +94,7 @@ int32_t countEnPassant(Position& position) {
 // Castling moves, on the generator's conditions (the king is not in check).
 int32_t countCastling(const Position& position) {
     const Colour stm = position.sideToMove;
-    const int16_t* attacked = position.attackCount[1 - stm];
+    const int16_t* attacked = attackCounts(position)[1 - stm];
     const SquareSet occupancy = occupied(position);
     int32_t count = 0;
     for (const CastlingSide side : {Kingside, Queenside}) {
@@ -115,7 +115,7 @@ int32_t countEvasions(Position& position) {
     int32_t legal = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (makeMove(position, moves[i]) != 0) continue;
-        if (position.attackCount[1 - stm][position.kingSquare[stm]] == 0) ++legal;
+        if (attackCounts(position)[1 - stm][position.kingSquare[stm]] == 0) ++legal;
         unmakeMove(position);
     }
     return legal;
@@ -157,7 +157,7 @@ WITH_POPCOUNT_CLONES int32_t countLegalMoves(Position& position) {
     }
 
     const Square king = position.kingSquare[stm];
-    const int16_t* attacked = position.attackCount[1 - stm];
+    const int16_t* attacked = attackCounts(position)[1 - stm];
     for (SquareSet steps = kingAttack[king] & notOwn; steps;)
         if (attacked[popLowestSquare(steps)] == 0) ++count;
     return count + countCastling(position) + countEnPassant(position);

@@ -55,10 +55,14 @@ int32_t makeMove(Position& position, Move move) {
     const int32_t ply = position.ply;
     UndoRecord& undo = position.undo[ply];
     std::memcpy(undo.castleRights, position.castleRights, sizeof undo.castleRights);
-    std::memcpy(undo.attackCount, position.attackCount, sizeof undo.attackCount);
     undo.pstScore = position.pstScore;
     undo.epSquare = position.epSquare;
     undo.hashKey = position.hashKey;
+    // The counts are updated in a copy one level up.
+    const int32_t level = position.countLevel;
+    std::memcpy(position.attackCountStack[level + 1], position.attackCountStack[level],
+                sizeof(AttackCounts));
+    position.countLevel = level + 1;
 
     // En passant: bring the captured pawn onto the to-square first, so that
     // the capture proceeds as an ordinary one.
@@ -136,6 +140,7 @@ void unmakeMove(Position& position) {
     const ChangeSnapshot before = takeChangeSnapshot(position);
 #endif
     const int32_t ply = --position.ply;
+    --position.countLevel;
     const Colour stm = 1 - position.sideToMove, opp = 1 - stm;
     position.sideToMove = stm;
     const Move move = position.movesPlayed[ply];
@@ -161,7 +166,6 @@ void unmakeMove(Position& position) {
         replacePieceWith<false, false>(position, unused, stm, kind, opp, undo.captured, to);
         addPieceWith<false, false>(position, unused, stm, kind, from);
     }
-    std::memcpy(position.attackCount, undo.attackCount, sizeof position.attackCount);
     std::memcpy(position.castleRights, undo.castleRights, sizeof position.castleRights);
     position.pstScore = undo.pstScore;
     position.epSquare = undo.epSquare;

@@ -1,6 +1,7 @@
 // Making and unmaking moves. makeMove updates everything incrementally
 // (board, sets, material, pstScore, attack counts, key); unmakeMove restores
-// the board and sets incrementally and the rest from the undo record.
+// the board and sets incrementally, the attack counts by stepping back to the
+// table below and the rest from the undo record.
 #pragma once
 
 #include <cstdint>

@@ -161,7 +161,7 @@ int32_t generateQuiets(const Position& position, MoveList list) {
     const SquareSet own = position.byColour[stm];
     const SquareSet empty = ~occupied(position);
     const PawnDirections d = pawnDirections(stm);
-    const int16_t* attacked = position.attackCount[opp];
+    const int16_t* attacked = attackCounts(position)[opp];
     Move* out = list;
     out = emitBishops(position, out, own, empty);
     out = emitRooks(position, out, own, empty);
@@ -229,7 +229,7 @@ int32_t generateEvasionCaptures(Position& position, MoveList list) {
         }
     }
     const SquareSet behind = raysBehindKing(position);
-    const int16_t* attacked = position.attackCount[opp];
+    const int16_t* attacked = attackCounts(position)[opp];
     for (SquareSet targets = kingAttack[king] & position.byColour[opp] & ~behind; targets;) {
         Square to = popLowestSquare(targets);
         if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
@@ -259,7 +259,7 @@ int32_t generateEvasionQuiets(Position& position, MoveList list) {
         }
     }
     const SquareSet behind = raysBehindKing(position);
-    const int16_t* attacked = position.attackCount[opp];
+    const int16_t* attacked = attackCounts(position)[opp];
     for (SquareSet steps = kingAttack[king] & ~occupied(position) & ~behind; steps;) {
         Square to = popLowestSquare(steps);
         if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
@@ -278,7 +278,7 @@ int32_t legalMoves(Position& position, MoveList list) {
         // A move that cannot be made (the history is full) cannot be shown
         // legal and is left out.
         if (makeMove(position, move) != 0) continue;
-        if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0) list[kept++] = move;
+        if (attackCounts(position)[1 - mover][position.kingSquare[mover]] == 0) list[kept++] = move;
         unmakeMove(position);
     }
     return kept;

@@ -55,7 +55,7 @@ bool isGeneratedMove(Position& position, Move move);
 // True right after a move when it left the mover's own king attacked.
 inline bool moverLeftInCheck(const Position& position) {
     const Colour mover = opponentOf(position.sideToMove);
-    return position.attackCount[position.sideToMove][position.kingSquare[mover]] != 0;
+    return attackCounts(position)[position.sideToMove][position.kingSquare[mover]] != 0;
 }
 // True when the move is among legalMoves; false at once for a value with
 // the EndOfList bit.

@@ -46,7 +46,7 @@ uint64_t sumOverLegalMoves(Position& position, CountBelow countBelow) {
     uint64_t leaves = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (makeMove(position, moves[i]) != 0) continue;
-        if (position.attackCount[1 - mover][position.kingSquare[mover]] == 0)
+        if (attackCounts(position)[1 - mover][position.kingSquare[mover]] == 0)
             leaves += countBelow();
         unmakeMove(position);
     }

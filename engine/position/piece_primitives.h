@@ -1,6 +1,6 @@
 // The four piece primitives that make and unmake are built from, and the
 // attack-count updates they use. keyFlag XORs the piece keys into hashKey;
-// fullFlag also keeps pstScore and attackCount and reports attack sets.
+// fullFlag also keeps pstScore and the attack counts and reports attack sets.
 // Without fullFlag only board, the five sets and material change.
 #pragma once
 
@@ -27,7 +27,7 @@ inline void clearOccupied(Position& position, Square s) {
 
 // Counts a set of attacks of a colour up or down.
 inline void countAttacks(Position& position, Colour colour, SquareSet attacks, int16_t delta) {
-    int16_t* counts = position.attackCount[colour];
+    int16_t* counts = attackCounts(position)[colour];
     for (SquareSet rest = attacks; rest;) counts[popLowestSquare(rest)] += delta;
 }
 
@@ -85,8 +85,8 @@ inline SquareSet removeAttacks(Position& position, Colour colour, PieceType kind
 // the square serve every slider and both colours.
 inline void correctRaysAlong(Position& position, Square square, int16_t delta,
                              const LineAttacks& lines) {
-    const bool white = position.attackCount[White][square] != 0;
-    const bool black = position.attackCount[Black][square] != 0;
+    const bool white = attackCounts(position)[White][square] != 0;
+    const bool black = attackCounts(position)[Black][square] != 0;
     if (!white && !black) return;
     const SquareSet queens = position.byType[Queen];
     const SquareSet straight = lines.straight & (position.byType[Rook] | queens);
@@ -103,7 +103,7 @@ inline void correctRaysAlong(Position& position, Square square, int16_t delta,
 }
 // The same, taking the line look-ups only when some piece attacks the square.
 inline void correctRaysThrough(Position& position, Square square, int16_t delta) {
-    if (position.attackCount[White][square] == 0 && position.attackCount[Black][square] == 0)
+    if (attackCounts(position)[White][square] == 0 && attackCounts(position)[Black][square] == 0)
         return;
     correctRaysAlong(position, square, delta, lineAttacksFrom(position, square));
 }

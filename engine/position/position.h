@@ -16,10 +16,12 @@ constexpr int32_t HistoryCapacity = 800;
 // ply limit is well below it).
 constexpr int32_t SearchPlyReserve = 128;
 
+// Attack counts of one position: [colour][square].
+using AttackCounts = int16_t[2][64];
+
 // State saved by makeMove so that unmakeMove can restore it.
 struct UndoRecord {
     int32_t pstScore;
-    int16_t attackCount[2][64];
     int32_t captured;  // kind that stood on the to-square, 0 for none
     uint8_t castleRights[4];
     int32_t epSquare;
@@ -34,7 +36,12 @@ struct Position {
     SquareSet occupiedDiagB;  // square s at bit diagBIndex[s]
     SquareSet byType[7];      // entry 0 unused
     int32_t kingSquare[2];
-    int16_t attackCount[2][64];              // pieces of colour c attacking square s
+    // Pieces of colour c attacking square s, one table per move made since
+    // the setup: the current counts are those at countLevel (read them
+    // through attackCounts). makeMove copies them one level up and updates
+    // the copy, so that unmakeMove only steps back; null moves leave them.
+    AttackCounts attackCountStack[HistoryCapacity];
+    int32_t countLevel;
     SquareSet fromAttacks[HistoryCapacity];  // per ply: moved piece's attacks from its from-square
     SquareSet gainedAttacks[HistoryCapacity];  // per ply: attacks the moved piece gained
     int32_t computerSide;
@@ -53,6 +60,14 @@ struct Position {
     int32_t pstScore;  // white's piece-square sum minus black's
 };
 
+// The attack counts of the current position.
+inline AttackCounts& attackCounts(Position& position) {
+    return position.attackCountStack[position.countLevel];
+}
+inline const AttackCounts& attackCounts(const Position& position) {
+    return position.attackCountStack[position.countLevel];
+}
+
 inline void setComputerSide(Position& position, Colour colour) {
     position.computerSide = colour;
 }
@@ -60,7 +75,7 @@ inline void setComputerSide(Position& position, Colour colour) {
 // True when the side to move's king is attacked.
 inline bool sideToMoveInCheck(const Position& position) {
     Colour stm = position.sideToMove;
-    return position.attackCount[1 - stm][position.kingSquare[stm]] != 0;
+    return attackCounts(position)[1 - stm][position.kingSquare[stm]] != 0;
 }
 
 // True when the game may take no further move: the remaining history must

@@ -21,6 +21,7 @@ void resetGameState(Position& position) {
     position.ttAge = 2;
     position.epSquare = NoSquare;
     position.ply = 1;
+    position.countLevel = 0;
     position.pstScore = 0;
 }
 
@@ -34,13 +35,13 @@ void rebuildRotatedSets(Position& position) {
     }
 }
 
-// attackCount from scratch: the pieces of each colour among the attackers of
+// The attack counts from scratch: the pieces of each colour among the attackers of
 // every square, kings included.
 void recountAttacks(Position& position) {
     for (Square s = 0; s < 64; ++s) {
         SquareSet attackers = attackersOf(position, s) | (kingAttack[s] & position.byType[King]);
         for (Colour c = White; c <= Black; ++c)
-            position.attackCount[c][s] =
+            attackCounts(position)[c][s] =
                 static_cast<int16_t>(countSquares(attackers & position.byColour[c]));
     }
 }

@@ -64,7 +64,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     Position& position = search.position;
     const Colour us = position.sideToMove;
     const Colour them = opponentOf(us);
-    if (position.attackCount[us][position.kingSquare[them]] != 0) return SearchInfinity;
+    if (attackCounts(position)[us][position.kingSquare[them]] != 0) return SearchInfinity;
     if (++search.pollCounter > PollInterval) {
         pollSearchInput(search);
         search.pollCounter = 0;
@@ -76,7 +76,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     // made at once: the entry of its child is asked for here, so that the
     // node's own probe and the steps before the null move cover the wait.
     if (depth > ShallowDepthLimit && ply <= QuiescencePlyLimit &&
-        position.attackCount[them][position.kingSquare[us]] == 0 &&
+        attackCounts(position)[them][position.kingSquare[us]] == 0 &&
         position.movesPlayed[k - 1] != NullMove) {
         ttPrefetch(them, position.hashKey ^ epKey[position.epSquare] ^ epKey[NoSquare]);
     }
@@ -125,7 +125,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     int32_t ext = extensionForLastMove(position);
 
     MovePicker picker;
-    const bool inCheck = position.attackCount[them][position.kingSquare[us]] != 0;
+    const bool inCheck = attackCounts(position)[them][position.kingSquare[us]] != 0;
     if (inCheck) {
         // Chains of check evasions are the only nodes that can go past the
         // per-ply move lists and killer slots (every other node deeper than

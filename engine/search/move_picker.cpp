@@ -289,8 +289,8 @@ int32_t checkingMoves(const Position& position, MoveList list) {
     Square king = position.kingSquare[them];
     SquareSet own = position.byColour[us];
     SquareSet empty = ~(position.byColour[White] | position.byColour[Black]);
-    const int16_t* ourCount = position.attackCount[us];
-    const int16_t* theirCount = position.attackCount[them];
+    const int16_t* ourCount = attackCounts(position)[us];
+    const int16_t* theirCount = attackCounts(position)[them];
     int32_t count = 0;
 
     // Contact checks: the destination touches the king, is defended by

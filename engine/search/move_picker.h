@@ -63,7 +63,7 @@ extern Move pickerMoves[MaxSearchPly][PickerListSlots];
 // promoted pieces) counts as 12, instead of indexing past the history and
 // killer tables.
 inline int32_t balanceIndex(const Position& position, Square s) {
-    int32_t balance = position.attackCount[White][s] - position.attackCount[Black][s] + 12;
+    int32_t balance = attackCounts(position)[White][s] - attackCounts(position)[Black][s] + 12;
     return balance < 0 ? 0 : (balance > 24 ? 24 : balance);
 }
 

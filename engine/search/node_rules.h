@@ -20,8 +20,8 @@ inline bool irreversibleMove(const Position& position, int32_t index) {
 // The squares in front of the pawn that just moved are all empty and none is
 // attacked more often by the side to move than by the pawn's side.
 inline bool pawnPathIsFree(const Position& position, Square pawnSquare, Colour pawnSide) {
-    const int16_t* attackers = position.attackCount[opponentOf(pawnSide)];
-    const int16_t* defenders = position.attackCount[pawnSide];
+    const int16_t* attackers = attackCounts(position)[opponentOf(pawnSide)];
+    const int16_t* defenders = attackCounts(position)[pawnSide];
     int32_t step = pawnSide == White ? 1 : -1;
     Square last = pawnSide == White ? (pawnSquare | 7) : (pawnSquare & ~7);
     for (Square s = pawnSquare; s != last;) {
@@ -44,8 +44,8 @@ inline bool pawnPathIsFree(const Position& position, Square pawnSquare, Colour p
     }
     const Square to = moveTo(m);
     const Square from = moveFrom(m);
-    const int16_t* ours = position.attackCount[us];
-    const int16_t* theirs = position.attackCount[them];
+    const int16_t* ours = attackCounts(position)[us];
+    const int16_t* theirs = attackCounts(position)[them];
     const PieceType onTo = position.board[to];
 
     // Threats to our pieces, unless we can simply win the moved piece.
@@ -99,7 +99,7 @@ inline bool pawnPathIsFree(const Position& position, Square pawnSquare, Colour p
     // Recapture: half a ply when nothing else of theirs covers the square,
     // or when the recapture answered a check after a capture.
     if (position.undo[k - 1].captured != 0 && lastTo == moveTo(position.movesPlayed[k - 2])) {
-        if (position.attackCount[them][lastTo] == 0 ||
+        if (attackCounts(position)[them][lastTo] == 0 ||
             (position.inCheck[k - 1] != 0 && position.undo[k - 2].captured != 0)) {
             ext = -2;
         }

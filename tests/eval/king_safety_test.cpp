@@ -145,10 +145,10 @@ TEST_P(KingZone, OnlyAttacksOnZoneSquaresRaiseTheDanger) {
         // Centre squares also count towards the centre sum; leave them out.
         if (inCentre(s)) continue;
         const Square mirrored = squareOf(fileOf(s), 7 - rankOf(s));
-        const int16_t savedWhite = white.attackCount[Black][s];
-        const int16_t savedBlack = black.attackCount[White][mirrored];
-        white.attackCount[Black][s] = 40;
-        black.attackCount[White][mirrored] = 40;
+        const int16_t savedWhite = attackCounts(white)[Black][s];
+        const int16_t savedBlack = attackCounts(black)[White][mirrored];
+        attackCounts(white)[Black][s] = 40;
+        attackCounts(black)[White][mirrored] = 40;
         if (inZone[s]) {
             EXPECT_LT(whiteKingSafetyOf(white), whiteBase) << "square " << s;
             EXPECT_GT(blackKingSafetyOf(black), blackBase) << "mirrored square " << mirrored;
@@ -156,8 +156,8 @@ TEST_P(KingZone, OnlyAttacksOnZoneSquaresRaiseTheDanger) {
             EXPECT_EQ(whiteBase, whiteKingSafetyOf(white)) << "square " << s;
             EXPECT_EQ(blackBase, blackKingSafetyOf(black)) << "mirrored square " << mirrored;
         }
-        white.attackCount[Black][s] = savedWhite;
-        black.attackCount[White][mirrored] = savedBlack;
+        attackCounts(white)[Black][s] = savedWhite;
+        attackCounts(black)[White][mirrored] = savedBlack;
     }
 }
 
@@ -192,7 +192,7 @@ struct SetAttacksCase {
 
 void setAttackCounts(Position& position, Colour colour, int16_t centreCount, int16_t otherCount) {
     for (Square s = 0; s < 64; ++s)
-        position.attackCount[colour][s] = inCentre(s) ? centreCount : otherCount;
+        attackCounts(position)[colour][s] = inCentre(s) ? centreCount : otherCount;
 }
 
 class KingSafetySetAttacks : public ::testing::TestWithParam<SetAttacksCase> {};

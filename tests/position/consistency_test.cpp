@@ -14,6 +14,8 @@ namespace {
 
 TEST(ConsistencyTest, EachCorruptionIsFound) {
     buildTablesOnce();
+    // The counts of the board without the h1 rook, for the castling case.
+    static AttackCounts countsWithoutH1Rook;
     struct Case {
         const char* what;
         std::function<void(Position&)> corrupt;
@@ -34,7 +36,7 @@ TEST(ConsistencyTest, EachCorruptionIsFound) {
         {"diagB", [](Position& p) { p.occupiedDiagB ^= bit[diagBIndex[sq("e4")]]; },
          "occupiedDiagB wrong"},
         {"king square", [](Position& p) { p.kingSquare[Black] = sq("d8"); }, "kingSquare wrong"},
-        {"attack count", [](Position& p) { ++p.attackCount[Black][sq("e5")]; },
+        {"attack count", [](Position& p) { ++attackCounts(p)[Black][sq("e5")]; },
          "attackCount wrong"},
         {"material", [](Position& p) { p.material[White] += 1; }, "material wrong"},
         {"castling without rook",
@@ -46,7 +48,7 @@ TEST(ConsistencyTest, EachCorruptionIsFound) {
              p.occupiedDiagA &= ~bit[diagAIndex[sq("h1")]];
              p.occupiedDiagB &= ~bit[diagBIndex[sq("h1")]];
              // Recount attacks so that only the castling right is wrong.
-             std::memcpy(p.attackCount, p.undo[0].attackCount, sizeof p.attackCount);
+             std::memcpy(attackCounts(p), countsWithoutH1Rook, sizeof countsWithoutH1Rook);
              p.material[White] -= 500;
          },
          "castling right without king and rook at home"},
@@ -58,11 +60,10 @@ TEST(ConsistencyTest, EachCorruptionIsFound) {
     ASSERT_EQ(makeMove(firstPosition(), makeMoveValue(sq("e2"), sq("e4"), Pawn)), 0);
     ASSERT_EQ(findInconsistency(firstPosition()), nullptr);
     std::memcpy(&clean, &firstPosition(), sizeof clean);
-    // The counts of the same board without the h1 rook, for the castling case.
     ASSERT_EQ(
         setupFromFenLine(firstPosition(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN1 b Qkq -"),
         0);
-    std::memcpy(clean.undo[0].attackCount, firstPosition().attackCount, sizeof clean.attackCount);
+    std::memcpy(countsWithoutH1Rook, attackCounts(firstPosition()), sizeof countsWithoutH1Rook);
     for (const Case& c : cases) {
         std::memcpy(&firstPosition(), &clean, sizeof clean);
         c.corrupt(firstPosition());

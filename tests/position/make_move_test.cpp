@@ -62,12 +62,12 @@ TEST_F(MakeMoveTest, AfterE4) {
     EXPECT_EQ(position.ply, 2);
     EXPECT_EQ(position.movesPlayed[1], makeMoveValue(sq("e2"), sq("e4"), Pawn));
     // g1 knight, g2 pawn, and the queen through the emptied e2.
-    EXPECT_EQ(position.attackCount[White][sq("f3")], 3);
-    EXPECT_EQ(position.attackCount[White][sq("d5")], 1);
-    EXPECT_EQ(position.attackCount[White][sq("f5")], 1);
+    EXPECT_EQ(attackCounts(position)[White][sq("f3")], 3);
+    EXPECT_EQ(attackCounts(position)[White][sq("d5")], 1);
+    EXPECT_EQ(attackCounts(position)[White][sq("f5")], 1);
     // The queen and bishop now see through e2.
-    EXPECT_EQ(position.attackCount[White][sq("h5")], 1);
-    EXPECT_EQ(position.attackCount[White][sq("a6")], 1);
+    EXPECT_EQ(attackCounts(position)[White][sq("h5")], 1);
+    EXPECT_EQ(attackCounts(position)[White][sq("a6")], 1);
     EXPECT_EQ(position.hashKey, 0x5880BFF3BF5BE5B4ull);
     EXPECT_EQ(position.fromAttacks[1], squares({"d3", "f3"}));
     EXPECT_EQ(position.gainedAttacks[1], squares({"d5", "f5"}));

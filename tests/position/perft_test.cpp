@@ -84,7 +84,8 @@ void expectRestored(const Position& before, const Position& after, int32_t freed
     ASSERT_EQ(before.occupiedDiagA, after.occupiedDiagA);
     ASSERT_EQ(before.occupiedDiagB, after.occupiedDiagB);
     ASSERT_TRUE(same(before.kingSquare, after.kingSquare));
-    ASSERT_TRUE(same(before.attackCount, after.attackCount)) << std::hex << move;
+    ASSERT_EQ(before.countLevel, after.countLevel);
+    ASSERT_TRUE(same(attackCounts(before), attackCounts(after))) << std::hex << move;
     ASSERT_TRUE(same(before.castleRights, after.castleRights));
     ASSERT_EQ(before.epSquare, after.epSquare);
     ASSERT_EQ(before.sideToMove, after.sideToMove);

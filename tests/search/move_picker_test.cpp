@@ -269,11 +269,11 @@ TEST_F(SearchTest, AttackBalanceBeyondTwelveIsHeldToTheTables) {
     // Sixteen white pieces attack e4, none of Black's: a balance of 16.
     setGame("k7/8/3N1N2/2NQQQN1/3Q1Q2/2NQQQN1/3N1N2/7K b - - 0 1");
     const Square e4 = 35;
-    ASSERT_EQ(gamePosition.attackCount[White][e4] - gamePosition.attackCount[Black][e4], 16);
+    ASSERT_EQ(attackCounts(gamePosition)[White][e4] - attackCounts(gamePosition)[Black][e4], 16);
     EXPECT_EQ(balanceIndex(gamePosition, e4), 24);
     // And the mirror case for Black.
     setGame("K7/8/3n1n2/2nqqqn1/3q1q2/2nqqqn1/3n1n2/7k w - - 0 1");
-    ASSERT_EQ(gamePosition.attackCount[White][e4] - gamePosition.attackCount[Black][e4], -16);
+    ASSERT_EQ(attackCounts(gamePosition)[White][e4] - attackCounts(gamePosition)[Black][e4], -16);
     EXPECT_EQ(balanceIndex(gamePosition, e4), 0);
     // A move onto such a square is remembered at the table's edge.
     search.position = gamePosition;

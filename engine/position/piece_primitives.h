@@ -178,11 +178,12 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
                             Square to) {
     const PieceType kind = fixedKind != Empty ? fixedKind : anyKind;
     position.board[from] = Empty;
-    // The material goes down and up by the same value; only full mode reads
-    // it in between (the phase of each square's piece-square value).
+    // The piece's value at its from-square is taken at the phase of the
+    // material without the piece, at its to-square at the phase with it; the
+    // material itself ends where it began.
+    const int32_t totalMaterial = position.material[White] + position.material[Black];
     if constexpr (fullFlag) {
-        position.material[colour] -= pieceValue[kind];
-        int32_t phase = gamePhase(position);
+        const int32_t phase = phaseOfMaterial(totalMaterial - pieceValue[kind]);
         position.pstScore -= pstTerm(phase, colour, kind, from);
     }
     position.byColour[colour] &= ~bit[from];
@@ -195,9 +196,7 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
 
     position.board[to] = kind;
     if constexpr (fullFlag) {
-        position.material[colour] += pieceValue[kind];
-        int32_t phase = gamePhase(position);
-        position.pstScore += pstTerm(phase, colour, kind, to);
+        position.pstScore += pstTerm(phaseOfMaterial(totalMaterial), colour, kind, to);
         const SquareSet after = attacksAndRaysAt(position, colour, kind, to, -1);
         // The piece's attacks counted down at from and up at to: squares in
         // both sets keep their count. (The ray corrections read the counts

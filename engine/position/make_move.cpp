@@ -75,11 +75,13 @@ int32_t makeMove(Position& position, Move move) {
     if (captured == Empty) {
         movePieceWith<true, true>(position, stm, kind, from, to);
     } else {
+        // The mover's attacks from the from-square are counted down only
+        // where it does not attack from the to-square as well.
+        const SquareSet before = liftPieceWith<true, true>(position, stm, kind, from);
+        position.fromAttacks[ply] = before;
         SquareSet attacks;
-        removePieceWith<true, true>(position, attacks, stm, kind, from);
-        position.fromAttacks[ply] = attacks;
-        replacePieceWith<true, true>(position, attacks, opp, captured, stm, kind, to);
-        position.gainedAttacks[ply] = attacks & ~position.fromAttacks[ply];
+        replacePieceWith<true, true>(position, attacks, opp, captured, stm, kind, to, before);
+        position.gainedAttacks[ply] = attacks & ~before;
     }
     if (promotion != Empty) {
         SquareSet attacks;

@@ -127,10 +127,11 @@ inline int32_t pstTerm(int32_t phase, Colour colour, PieceType kind, Square squa
     return colour == White ? pst(phase, White, kind, square) : -pst(phase, Black, kind, square);
 }
 
+// Everything removePieceWith does but counting the piece's own attacks
+// down: in full mode it returns them, otherwise 0.
 template <bool keyFlag, bool fullFlag>
-inline void removePieceWith(Position& position, SquareSet& out, Colour colour, PieceType kind,
-                            Square square) {
-    out = 0;
+inline SquareSet liftPieceWith(Position& position, Colour colour, PieceType kind, Square square) {
+    SquareSet attacks = 0;
     position.board[square] = Empty;
     position.material[colour] -= pieceValue[kind];
     if constexpr (fullFlag) {
@@ -140,14 +141,20 @@ inline void removePieceWith(Position& position, SquareSet& out, Colour colour, P
     position.byColour[colour] &= ~bit[square];
     position.byType[kind] &= ~bit[square];
     clearOccupied(position, square);
-    if constexpr (fullFlag) {
-        // The piece's own attacks are counted down before the rays are
-        // corrected: the corrections read the counts at the square, which
-        // the piece never attacks itself, so the order changes nothing.
-        out = attacksAndRaysAt(position, colour, kind, square, 1);
-        countAttacks(position, colour, out, -1);
-    }
+    if constexpr (fullFlag) attacks = attacksAndRaysAt(position, colour, kind, square, 1);
     if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][square];
+    return attacks;
+}
+
+template <bool keyFlag, bool fullFlag>
+inline void removePieceWith(Position& position, SquareSet& out, Colour colour, PieceType kind,
+                            Square square) {
+    out = liftPieceWith<keyFlag, fullFlag>(position, colour, kind, square);
+    // The rays through the square are corrected before the piece's own
+    // attacks are counted down: the corrections read the counts at the
+    // square, which the piece never attacks itself, so the order changes
+    // nothing.
+    if constexpr (fullFlag) countAttacks(position, colour, out, -1);
 }
 
 template <bool keyFlag, bool fullFlag>
@@ -237,10 +244,14 @@ inline void movePieceWith(Position& position, Colour colour, PieceType kind, Squ
 }
 
 // Exchanges the piece on a square for another (a capture, or its reversal).
+// In full mode moverBefore holds attacks of the mover that are still
+// counted although it no longer makes them (those from the square it came
+// from, when it was lifted there): squares it attacks from both keep their
+// count.
 template <bool keyFlag, bool fullFlag>
 inline void replacePieceWith(Position& position, SquareSet& out, Colour capturedColour,
                              PieceType capturedKind, Colour moverColour, PieceType moverKind,
-                             Square square) {
+                             Square square, SquareSet moverBefore = 0) {
     out = 0;
     position.board[square] = moverKind;
     position.material[capturedColour] -= pieceValue[capturedKind];
@@ -267,7 +278,8 @@ inline void replacePieceWith(Position& position, SquareSet& out, Colour captured
         const SquareSet lost = attacksUsingLines(capturedKind, capturedColour, square, lines);
         const SquareSet gained = attacksUsingLines(moverKind, moverColour, square, lines);
         countAttacks(position, capturedColour, lost, -1);
-        countAttacks(position, moverColour, gained, 1);
+        countAttacks(position, moverColour, moverBefore & ~gained, -1);
+        countAttacks(position, moverColour, gained & ~moverBefore, 1);
         out = lost | gained;
     }
     if constexpr (keyFlag)

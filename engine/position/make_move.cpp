@@ -42,16 +42,13 @@ void assertConsistentAfterMove(const ChangeSnapshot& before, const Position& pos
 }
 #endif
 
-}  // namespace
-
-int32_t makeMove(Position& position, Move move) {
-    if (position.ply >= HistoryCapacity) return -1;
-#ifndef NDEBUG
-    const ChangeSnapshot before = takeChangeSnapshot(position);
-#endif
+// makeMove for a moving kind known at compile time, so that the attack
+// look-ups and the kind's own rules (en passant and promotion, castling,
+// the rook's rights) are chosen by the compiler.
+template <PieceType kind>
+inline void makeMoveOfKind(Position& position, Move move) {
     const Colour stm = position.sideToMove, opp = 1 - stm;
     const Square from = moveFrom(move), to = moveTo(move);
-    const PieceType kind = movingKind(move), promotion = movePromotion(move);
     const int32_t ply = position.ply;
     UndoRecord& undo = position.undo[ply];
     std::memcpy(undo.castleRights, position.castleRights, sizeof undo.castleRights);
@@ -68,12 +65,12 @@ int32_t makeMove(Position& position, Move move) {
     // the capture proceeds as an ordinary one.
     if (kind == Pawn && to == position.epSquare) {
         Square pawnSquare = stm == White ? to - 1 : to + 1;
-        movePieceWith<true, true>(position, opp, Pawn, pawnSquare, to);
+        movePieceOfKind<true, true, Pawn>(position, opp, Pawn, pawnSquare, to);
     }
     const PieceType captured = position.board[to];
     undo.captured = captured;
     if (captured == Empty) {
-        movePieceWith<true, true>(position, stm, kind, from, to);
+        movePieceOfKind<true, true, kind>(position, stm, kind, from, to);
     } else {
         // The mover's attacks from the from-square are counted down only
         // where it does not attack from the to-square as well.
@@ -83,11 +80,14 @@ int32_t makeMove(Position& position, Move move) {
         replacePieceWith<true, true>(position, attacks, opp, captured, stm, kind, to, before);
         position.gainedAttacks[ply] = attacks & ~before;
     }
-    if (promotion != Empty) {
-        SquareSet attacks;
-        removePieceWith<true, true>(position, attacks, stm, Pawn, to);
-        addPieceWith<true, true>(position, attacks, stm, promotion, to);
-        position.gainedAttacks[ply] = attacks & ~position.fromAttacks[ply];
+    if constexpr (kind == Pawn) {
+        const PieceType promotion = movePromotion(move);
+        if (promotion != Empty) {
+            SquareSet attacks;
+            removePieceWith<true, true>(position, attacks, stm, Pawn, to);
+            addPieceWith<true, true>(position, attacks, stm, promotion, to);
+            position.gainedAttacks[ply] = attacks & ~position.fromAttacks[ply];
+        }
     }
     position.hashKey ^= epKey[position.epSquare];
     position.epSquare = NoSquare;
@@ -102,35 +102,59 @@ int32_t makeMove(Position& position, Move move) {
             dropCastleRight(position, castleRight(opp, Queenside));
     }
 
-    switch (kind) {
-        case King:
-            if (isCastling(move)) {
-                const CastlingSquares& castling = castlingOf(stm, to);
-                movePieceWith<true, true>(position, stm, Rook, castling.rookFrom, castling.rookTo);
-            }
-            dropCastleRight(position, castleRight(stm, Kingside));
+    if constexpr (kind == King) {
+        if (isCastling(move)) {
+            const CastlingSquares& castling = castlingOf(stm, to);
+            movePieceOfKind<true, true, Rook>(position, stm, Rook, castling.rookFrom,
+                                              castling.rookTo);
+        }
+        dropCastleRight(position, castleRight(stm, Kingside));
+        dropCastleRight(position, castleRight(stm, Queenside));
+        position.kingSquare[stm] = to;
+    } else if constexpr (kind == Rook) {
+        if (from == castlingSquares[stm][Queenside].rookFrom)
             dropCastleRight(position, castleRight(stm, Queenside));
-            position.kingSquare[stm] = to;
-            break;
-        case Rook:
-            if (from == castlingSquares[stm][Queenside].rookFrom)
-                dropCastleRight(position, castleRight(stm, Queenside));
-            if (from == castlingSquares[stm][Kingside].rookFrom)
-                dropCastleRight(position, castleRight(stm, Kingside));
-            break;
-        case Pawn:
-            if (to == from + 2)
-                position.epSquare = to - 1;
-            else if (to == from - 2)
-                position.epSquare = to + 1;
-            break;
-        default:
-            break;
+        if (from == castlingSquares[stm][Kingside].rookFrom)
+            dropCastleRight(position, castleRight(stm, Kingside));
+    } else if constexpr (kind == Pawn) {
+        if (to == from + 2)
+            position.epSquare = to - 1;
+        else if (to == from - 2)
+            position.epSquare = to + 1;
     }
     position.hashKey ^= epKey[position.epSquare];
     position.sideToMove = opp;
     position.movesPlayed[ply] = move;
     position.ply = ply + 1;
+}
+
+}  // namespace
+
+int32_t makeMove(Position& position, Move move) {
+    if (position.ply >= HistoryCapacity) return -1;
+#ifndef NDEBUG
+    const ChangeSnapshot before = takeChangeSnapshot(position);
+#endif
+    switch (movingKind(move)) {
+        case Pawn:
+            makeMoveOfKind<Pawn>(position, move);
+            break;
+        case Knight:
+            makeMoveOfKind<Knight>(position, move);
+            break;
+        case Bishop:
+            makeMoveOfKind<Bishop>(position, move);
+            break;
+        case Rook:
+            makeMoveOfKind<Rook>(position, move);
+            break;
+        case Queen:
+            makeMoveOfKind<Queen>(position, move);
+            break;
+        default:
+            makeMoveOfKind<King>(position, move);
+            break;
+    }
 #ifndef NDEBUG
     assertConsistentAfterMove(before, position, move);
 #endif

@@ -178,7 +178,8 @@ void unmakeMove(Position& position) {
     if (kind == King) {
         if (isCastling(move)) {
             const CastlingSquares& castling = castlingOf(stm, to);
-            movePieceWith<false, false>(position, stm, Rook, castling.rookTo, castling.rookFrom);
+            movePieceOfKind<false, false, Rook>(position, stm, Rook, castling.rookTo,
+                                                castling.rookFrom);
         }
         position.kingSquare[stm] = from;
     }
@@ -187,7 +188,7 @@ void unmakeMove(Position& position) {
         addPieceWith<false, false>(position, unused, stm, Pawn, to);
     }
     if (undo.captured == Empty) {
-        movePieceWith<false, false>(position, stm, kind, to, from);
+        movePieceOfKind<false, false>(position, stm, kind, to, from);
     } else {
         replacePieceWith<false, false>(position, unused, stm, kind, opp, undo.captured, to);
         addPieceWith<false, false>(position, unused, stm, kind, from);
@@ -199,7 +200,7 @@ void unmakeMove(Position& position) {
     // An en-passant capture: the captured pawn goes back beside the to-square.
     if (undo.captured == Pawn && to == position.epSquare) {
         Square pawnSquare = stm == White ? to - 1 : to + 1;
-        movePieceWith<false, false>(position, opp, Pawn, to, pawnSquare);
+        movePieceOfKind<false, false, Pawn>(position, opp, Pawn, to, pawnSquare);
     }
 #ifndef NDEBUG
     assertConsistentAfter(before, position);

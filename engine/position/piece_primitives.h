@@ -188,8 +188,8 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
     // The piece's value at its from-square is taken at the phase of the
     // material without the piece, at its to-square at the phase with it; the
     // material itself ends where it began.
-    const int32_t totalMaterial = position.material[White] + position.material[Black];
     if constexpr (fullFlag) {
+        const int32_t totalMaterial = position.material[White] + position.material[Black];
         const int32_t phase = phaseOfMaterial(totalMaterial - pieceValue[kind]);
         position.pstScore -= pstTerm(phase, colour, kind, from);
     }
@@ -203,7 +203,7 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
 
     position.board[to] = kind;
     if constexpr (fullFlag) {
-        position.pstScore += pstTerm(phaseOfMaterial(totalMaterial), colour, kind, to);
+        position.pstScore += pstTerm(gamePhase(position), colour, kind, to);
         const SquareSet after = attacksAndRaysAt(position, colour, kind, to, -1);
         // The piece's attacks counted down at from and up at to: squares in
         // both sets keep their count. (The ray corrections read the counts
@@ -218,29 +218,6 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
     position.byType[kind] |= bit[to];
     setOccupied(position, to);
     if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][to];
-}
-
-template <bool keyFlag, bool fullFlag>
-inline void movePieceWith(Position& position, Colour colour, PieceType kind, Square from,
-                          Square to) {
-    if constexpr (fullFlag) {
-        switch (kind) {
-            case Pawn:
-                return movePieceOfKind<keyFlag, true, Pawn>(position, colour, kind, from, to);
-            case Knight:
-                return movePieceOfKind<keyFlag, true, Knight>(position, colour, kind, from, to);
-            case Bishop:
-                return movePieceOfKind<keyFlag, true, Bishop>(position, colour, kind, from, to);
-            case Rook:
-                return movePieceOfKind<keyFlag, true, Rook>(position, colour, kind, from, to);
-            case Queen:
-                return movePieceOfKind<keyFlag, true, Queen>(position, colour, kind, from, to);
-            default:
-                return movePieceOfKind<keyFlag, true, King>(position, colour, kind, from, to);
-        }
-    } else {
-        movePieceOfKind<keyFlag, false>(position, colour, kind, from, to);
-    }
 }
 
 // Exchanges the piece on a square for another (a capture, or its reversal).

@@ -36,10 +36,12 @@ struct Position {
     SquareSet occupiedDiagB;  // square s at bit diagBIndex[s]
     SquareSet byType[7];      // entry 0 unused
     int32_t kingSquare[2];
-    // Pieces of colour c attacking square s, one table per move made since
-    // the setup: the current counts are those at countLevel (read them
-    // through attackCounts). makeMove copies them one level up and updates
-    // the copy, so that unmakeMove only steps back; null moves leave them.
+    // Pieces of colour c attacking square s, a stack of tables with one
+    // level per move made since the setup and not taken back: the current
+    // counts are those at countLevel (read them through attackCounts).
+    // makeMove copies them one level up and updates the copy, so that
+    // unmakeMove only steps back; null moves leave them. Every move also
+    // takes a history slot, so countLevel stays below ply.
     AttackCounts attackCountStack[HistoryCapacity];
     int32_t countLevel;
     SquareSet fromAttacks[HistoryCapacity];  // per ply: moved piece's attacks from its from-square

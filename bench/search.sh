@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Search speed, measured side by side in one run: this engine and the engine
-# before the speed work (see bench/baseline.sh), alternating, best of ROUNDS.
+# before the speed work (see bench/baseline.sh), alternating, best of ROUNDS,
+# and the ratio of the two in each round with its median (this machine's
+# speed drifts over seconds, so the two runs of one round are the fairest
+# pair).
 #
 #   bench/search.sh [DEPTH] [ROUNDS] [SD]   (defaults 10, 3 and 13)
 #
@@ -67,8 +70,10 @@ middlegame() {
 # Raises the variable named $1 to $2 when $2 is higher.
 keep_best() { if [ "$2" -gt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi; }
 rate() { [ "$2" -gt 0 ] && echo $(($1 * 1000 / $2)) || echo 0; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 best_new_st=0 best_old_st=0 best_new_mg=0 best_old_mg=0
 nodes_st="" nodes_mg=""
+ratios_st=() ratios_mg=()
 for ((i = 0; i < rounds; i++)); do
     for who in new old; do
         [ $who = old ] && [ -z "$baseline_engine" ] && continue
@@ -79,24 +84,35 @@ for ((i = 0; i < rounds; i++)); do
         nodes_st=$n
         r=$(rate "$n" "$ms")
         keep_best "best_${who}_st" "$r"
+        printf -v "round_${who}_st" '%s' "$r"
         read -r n ms < <(middlegame "$program")
         [ -n "$nodes_mg" ] && [ "$n" != "$nodes_mg" ] && echo "(middlegames: $who searched $n nodes, not $nodes_mg)"
         nodes_mg=$n
         r=$(rate "$n" "$ms")
         keep_best "best_${who}_mg" "$r"
+        printf -v "round_${who}_mg" '%s' "$r"
     done
+    if [ -n "$baseline_engine" ]; then
+        ratios_st+=("$(ratio "$round_new_st" "$round_old_st")")
+        ratios_mg+=("$(ratio "$round_new_mg" "$round_old_mg")")
+    fi
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# The median of the ratios given.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : sprintf("%.2f", (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 show() {
     echo "$1"
     echo "  this engine          : $2 nodes/s"
-    [ -n "$baseline_engine" ] && echo "  before the speed work: $3 nodes/s  (this engine: $(ratio "$2" "$3") x)"
-    return 0
+    [ -n "$baseline_engine" ] || return 0
+    echo "  before the speed work: $3 nodes/s  (this engine: $(ratio "$2" "$3") x)"
+    shift 3
+    echo "  ratio of each round, this engine to the old one: $*  (median $(median "$@") x)"
 }
 echo "Best of $rounds rounds:"
-show "Speed test at depth $depth along $(basename "$games") ($nodes_st nodes):" $best_new_st $best_old_st
-show "Five middlegame positions at sd $sd ($nodes_mg nodes):" $best_new_mg $best_old_mg
+show "Speed test at depth $depth along $(basename "$games") ($nodes_st nodes):" $best_new_st $best_old_st \
+    "${ratios_st[@]}"
+show "Five middlegame positions at sd $sd ($nodes_mg nodes):" $best_new_mg $best_old_mg \
+    "${ratios_mg[@]}"
 
 echo "Make/unmake and move generation along the same game (this engine)"
 "$engine" speedtest "$games" </dev/null >moves.out

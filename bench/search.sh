@@ -74,23 +74,25 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 best_new_st=0 best_old_st=0 best_new_mg=0 best_old_mg=0
 nodes_st="" nodes_mg=""
 ratios_st=() ratios_mg=()
+# One measurement of $program for $who: $1 the figures' suffix (st, mg), $2
+# the function that runs it, $3 its name in messages. Keeps the best rate
+# and this round's rate.
+measure() {
+    local kind=$1 run=$2 label=$3 nodes="nodes_$1" n ms r
+    read -r n ms < <("$run" "$program")
+    [ -n "${!nodes}" ] && [ "$n" != "${!nodes}" ] && echo "($label: $who searched $n nodes, not ${!nodes})"
+    printf -v "$nodes" '%s' "$n"
+    r=$(rate "$n" "$ms")
+    keep_best "best_${who}_$kind" "$r"
+    printf -v "round_${who}_$kind" '%s' "$r"
+}
 for ((i = 0; i < rounds; i++)); do
     for who in new old; do
         [ $who = old ] && [ -z "$baseline_engine" ] && continue
         program=$engine
         [ $who = old ] && program=$baseline_engine
-        read -r n ms < <(speed_test "$program")
-        [ -n "$nodes_st" ] && [ "$n" != "$nodes_st" ] && echo "(speed test: $who searched $n nodes, not $nodes_st)"
-        nodes_st=$n
-        r=$(rate "$n" "$ms")
-        keep_best "best_${who}_st" "$r"
-        printf -v "round_${who}_st" '%s' "$r"
-        read -r n ms < <(middlegame "$program")
-        [ -n "$nodes_mg" ] && [ "$n" != "$nodes_mg" ] && echo "(middlegames: $who searched $n nodes, not $nodes_mg)"
-        nodes_mg=$n
-        r=$(rate "$n" "$ms")
-        keep_best "best_${who}_mg" "$r"
-        printf -v "round_${who}_mg" '%s' "$r"
+        measure st speed_test "speed test"
+        measure mg middlegame middlegames
     done
     if [ -n "$baseline_engine" ]; then
         ratios_st+=("$(ratio "$round_new_st" "$round_old_st")")

@@ -12,16 +12,9 @@
 #include "board/fen.h"
 #include "board/move_generation.h"
 #include "board/move_notation.h"
+#include "text/text_words.h"
 
 namespace {
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    std::string word;
-    while (in >> word) result.push_back(word);
-    return result;
-}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -151,7 +144,7 @@ void UciClient::ready() {
 
 void UciClient::checkInfo(const std::string& line, const InterfaceGame& game) {
     if (startsWith(line, "info string")) return;
-    const std::vector<std::string> parts = words(line);
+    const std::vector<std::string> parts = splitWords(line);
     for (size_t i = 1; i < parts.size(); ++i) {
         if (parts[i] == "score") {
             ASSERT_LT(i + 2, parts.size()) << line;
@@ -189,7 +182,7 @@ SearchAnswer UciClient::checkAnswer(const InterfaceGame& game, const Lines& seen
         result.info.push_back(seen[i]);
     }
     const std::string& line = seen.back();
-    const std::vector<std::string> parts = words(line);
+    const std::vector<std::string> parts = splitWords(line);
     result.move = parts.size() >= 2 ? parts[1] : "";
     EXPECT_TRUE(game.isLegal(result.move))
         << "illegal bestmove: " << line << "\nposition: " << game.positionCommand();

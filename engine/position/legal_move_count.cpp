@@ -83,11 +83,8 @@ int32_t countEnPassant(Position& position) {
     if (ep == NoSquare) return 0;
     int32_t count = 0;
     for (SquareSet pawns = pawnAttack[1 - stm][ep] & position.byType[Pawn] & position.byColour[stm];
-         pawns;) {
-        if (makeMove(position, makeMoveValue(popLowestSquare(pawns), ep, Pawn)) != 0) continue;
-        if (attackCounts(position)[1 - stm][position.kingSquare[stm]] == 0) ++count;
-        unmakeMove(position);
-    }
+         pawns;)
+        count += leavesOwnKingSafe(position, makeMoveValue(popLowestSquare(pawns), ep, Pawn));
     return count;
 }
 
@@ -109,15 +106,10 @@ int32_t countCastling(const Position& position) {
 // Every evasion the generators give, made and tested.
 int32_t countEvasions(Position& position) {
     Move moves[MoveListSlots + 2];
-    const Colour stm = position.sideToMove;
     int32_t count = generateEvasionCaptures(position, moves);
     count += generateEvasionQuiets(position, moves + count);
     int32_t legal = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (makeMove(position, moves[i]) != 0) continue;
-        if (attackCounts(position)[1 - stm][position.kingSquare[stm]] == 0) ++legal;
-        unmakeMove(position);
-    }
+    for (int32_t i = 0; i < count; ++i) legal += leavesOwnKingSafe(position, moves[i]);
     return legal;
 }
 

@@ -271,16 +271,11 @@ int32_t legalMoves(Position& position, MoveList list) {
     int32_t count = generateCaptures(position, list);
     sortCapturesBySee(position, list, 0);
     count += generateQuiets(position, list + count);
-    const Colour mover = position.sideToMove;
     int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const Move move = list[i];
-        // A move that cannot be made (the history is full) cannot be shown
-        // legal and is left out.
-        if (makeMove(position, move) != 0) continue;
-        if (attackCounts(position)[1 - mover][position.kingSquare[mover]] == 0) list[kept++] = move;
-        unmakeMove(position);
-    }
+    // A move that cannot be made (the history is full) cannot be shown legal
+    // and is left out.
+    for (int32_t i = 0; i < count; ++i)
+        if (leavesOwnKingSafe(position, list[i])) list[kept++] = list[i];
     return kept;
 }
 
@@ -304,8 +299,5 @@ bool isGeneratedMove(Position& position, Move move) {
 bool isLegalMove(Position& position, Move move) {
     // Membership in legalMoves without building it: a generated move that
     // passes the same make-and-test check.
-    if (!isGeneratedMove(position, move) || makeMove(position, move) != 0) return false;
-    const bool legal = !moverLeftInCheck(position);
-    unmakeMove(position);
-    return legal;
+    return isGeneratedMove(position, move) && leavesOwnKingSafe(position, move);
 }

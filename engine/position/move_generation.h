@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "position/make_move.h"
 #include "position/position.h"
 #include "position/types.h"
 
@@ -56,6 +57,14 @@ bool isGeneratedMove(Position& position, Move move);
 inline bool moverLeftInCheck(const Position& position) {
     const Colour mover = opponentOf(position.sideToMove);
     return attackCounts(position)[position.sideToMove][position.kingSquare[mover]] != 0;
+}
+// True when the move can be made (the history is not full) and leaves the
+// mover's own king unattacked; the position is as before afterwards.
+inline bool leavesOwnKingSafe(Position& position, Move move) {
+    if (makeMove(position, move) != 0) return false;
+    const bool safe = !moverLeftInCheck(position);
+    unmakeMove(position);
+    return safe;
 }
 // True when the move is among legalMoves; false at once for a value with
 // the EndOfList bit.

@@ -42,12 +42,10 @@ template <typename CountBelow>
 uint64_t sumOverLegalMoves(Position& position, CountBelow countBelow) {
     Move moves[MoveListSlots + 2];
     const int32_t count = generatePseudoLegalMoves(position, moves);
-    const Colour mover = position.sideToMove;
     uint64_t leaves = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (makeMove(position, moves[i]) != 0) continue;
-        if (attackCounts(position)[1 - mover][position.kingSquare[mover]] == 0)
-            leaves += countBelow();
+        if (!moverLeftInCheck(position)) leaves += countBelow();
         unmakeMove(position);
     }
     return leaves;

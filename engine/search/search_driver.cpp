@@ -29,14 +29,6 @@ struct RootMove {
     int32_t score;     // rootBias minus the child's score, last iteration
 };
 
-// True when the move does not leave the mover's own king attacked.
-bool keepsOwnKingSafe(Position& position, Move move) {
-    makeMove(position, move);
-    const bool legal = !moverLeftInCheck(position);
-    unmakeMove(position);
-    return legal;
-}
-
 inline int32_t elapsedMs(const Search& search) {
     return nowMs() - search.stats.searchStartMs;
 }
@@ -122,7 +114,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     bool anyLegal = false;
     for (int32_t i = 0; i < count; ++i) {
         moves[i] = RootMove{generated[i], 0, 0};
-        if (!anyLegal) anyLegal = keepsOwnKingSafe(position, generated[i]);
+        if (!anyLegal) anyLegal = leavesOwnKingSafe(position, generated[i]);
     }
     stats.rootMoveCount = count;
     stats.rootMoveIndex = 0;
@@ -252,7 +244,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     // again forever.
     if (isEndOfList(best)) {
         for (int32_t i = 0; i < count; ++i) {
-            if (keepsOwnKingSafe(position, moves[i].move)) {
+            if (leavesOwnKingSafe(position, moves[i].move)) {
                 best = moves[i].move;
                 break;
             }

@@ -12,63 +12,23 @@
 #include "eval/pawn_shape.h"
 #include "eval/pawn_table.h"
 #include "position/attack_tables.h"
+#include "position/pawn_steps.h"
 #include "position/position.h"
 #include "position/types.h"
 
 namespace pawn_structure_detail {
 
-inline bool onCentreFile(Square s) {
-    const int32_t file = fileOf(s);
-    return file == 3 || file == 4;
-}
-
 // The amounts that read the attack counts and the board, for the passed and
-// weak pawns of a shape, pawn by pawn. Squares are judged by the attack
-// counts: a side holds a square where it has at least as many attackers as
-// the other side.
-template <Colour colour>
-inline int32_t pawnPlayFromScratch(const Position& position, const PawnShape& shape) {
-    constexpr Colour opponent = opponentOf(colour);
-    constexpr Square forward = colour == White ? 1 : -1;
-    const int16_t* ours = attackCounts(position)[colour];
-    const int16_t* theirs = attackCounts(position)[opponent];
-    const int32_t* board = position.board;
-    int32_t score = 0;
-    // Free path: the pawn's own square and the one in front are not
-    // outnumbered and the square in front is empty.
-    for (SquareSet pawns = shape.passed; pawns != 0;) {
-        const Square s = popLowestSquare(pawns);
-        const int32_t rank = relativeRank<colour>(s);
-        const Square front = s + forward;
-        if (rank != 0 && ours[s] >= theirs[s] && ours[front] >= theirs[front] &&
-            board[front] == Empty) {
-            score += 4 * (8 - rank);
-        }
-    }
-    for (SquareSet pawns = shape.weak; pawns != 0;) {
-        const Square s = popLowestSquare(pawns);
-        const Square front = s + forward;
-        const bool stopped = board[front] != Empty || theirs[front] > ours[front];
-        if (stopped) {
-            const bool attacked = theirs[s] > 0 && theirs[s] >= ours[s];
-            score -= attacked ? 20 : 12;
-            if (onCentreFile(s)) score -= 8;
-        } else {
-            score -= 4;
-        }
-    }
-    return score;
-}
-
-// The same amounts for the passed and weak pawns of a table entry, less the
-// -4 of every weak pawn, which the entry's score holds. Which front squares
+// weak pawns of a table entry, less the -4 of every weak pawn, which the
+// entry's score holds. Squares are judged by the attack counts: a side holds
+// a square where it has at least as many attackers as the other side. Which front squares
 // are taken comes from the occupied set.
 template <Colour colour>
 inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet weak,
                           SquareSet occupied) {
     constexpr Colour opponent = opponentOf(colour);
     constexpr Square forward = colour == White ? 1 : -1;
-    constexpr SquareSet firstRank = colour == White ? 0x0101010101010101ull : 0x8080808080808080ull;
+    constexpr SquareSet firstRank = colour == White ? Rank1 : Rank8;
     constexpr SquareSet centreFiles = 0x000000FFFF000000ull;  // files d and e
     // The pawns whose square in front is taken (a pawn is never on its last
     // rank, so the shift stays inside the file).
@@ -101,17 +61,8 @@ inline SquareSet pawnsOf(const Position& position, Colour colour) {
 }  // namespace pawn_structure_detail
 
 // Pawn-structure score from white's point of view (white's amounts minus
-// black's), in centipawns, worked out pawn by pawn.
-inline int32_t pawnStructureFromScratch(const Position& position) {
-    using namespace pawn_structure_detail;
-    const SquareSet white = pawnsOf(position, White), black = pawnsOf(position, Black);
-    const PawnShape whiteShape = pawnShapeOf<White>(white, black);
-    const PawnShape blackShape = pawnShapeOf<Black>(black, white);
-    return whiteShape.score + pawnPlayFromScratch<White>(position, whiteShape) - blackShape.score -
-           pawnPlayFromScratch<Black>(position, blackShape);
-}
-
-// The same score, with the pawn-only amounts taken from the pawn table.
+// black's), in centipawns, with the pawn-only amounts taken from the pawn
+// table.
 inline int32_t pawnStructure(const Position& position) {
     using namespace pawn_structure_detail;
     const PawnTableEntry& entry =

@@ -41,6 +41,11 @@ void buildHashKeys();
 // with all four castling keys whatever the rights. No en-passant key.
 HashKey hashKeyFromScratch(const Position& position);
 
+// The key after a null move: only the en-passant right goes.
+inline HashKey keyAfterNullMove(const Position& position) {
+    return position.hashKey ^ epKey[position.epSquare] ^ epKey[NoSquare];
+}
+
 // The part of the key change of a move that comes from castling: the rook of
 // a castling move and every right the move takes away (a king or rook
 // leaving home, a rook taken on its corner). Only called while some right is

@@ -215,7 +215,7 @@ int32_t makeNullMove(Position& position) {
     const int32_t ply = position.ply;
     position.undo[ply].epSquare = position.epSquare;
     position.undo[ply].captured = Empty;
-    position.hashKey ^= epKey[position.epSquare] ^ epKey[NoSquare];
+    position.hashKey = keyAfterNullMove(position);
     position.epSquare = NoSquare;
     position.gainedAttacks[ply] = 0;
     position.fromAttacks[ply] = 0;

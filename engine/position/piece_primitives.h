@@ -63,19 +63,6 @@ inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
     }
 }
 
-// Counts the piece's attacks up; returns its attack set.
-inline SquareSet addAttacks(Position& position, Colour colour, PieceType kind, Square square) {
-    SquareSet attacks = pieceAttacks(position, kind, colour, square);
-    countAttacks(position, colour, attacks, 1);
-    return attacks;
-}
-// Counts the piece's attacks down; returns its attack set.
-inline SquareSet removeAttacks(Position& position, Colour colour, PieceType kind, Square square) {
-    SquareSet attacks = pieceAttacks(position, kind, colour, square);
-    countAttacks(position, colour, attacks, -1);
-    return attacks;
-}
-
 // Sliders of both colours that reached an emptied square now see through it
 // (delta +1), or stop at a newly occupied one (delta -1). The square must be
 // empty in the occupancy sets and lines must be its line look-ups. Gives
@@ -119,7 +106,7 @@ inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType k
         return attacksUsingLines(kind, colour, square, lines);
     }
     correctRaysThrough(position, square, rayDelta);
-    return attacksUsingLines(kind, colour, square, LineAttacks{0, 0});
+    return stepperAttacks(kind, colour, square);
 }
 
 // A piece's share of pstScore (white's sum minus black's).

@@ -72,13 +72,13 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     ++search.stats.nodeCount;
 
     const int32_t k = position.ply;
+    const bool inCheck = attackCounts(position)[them][position.kingSquare[us]] != 0;
     // A full node not in check may try the null move, and the null move is
     // made at once: the entry of its child is asked for here, so that the
     // node's own probe and the steps before the null move cover the wait.
-    if (depth > ShallowDepthLimit && ply <= QuiescencePlyLimit &&
-        attackCounts(position)[them][position.kingSquare[us]] == 0 &&
+    if (depth > ShallowDepthLimit && ply <= QuiescencePlyLimit && !inCheck &&
         position.movesPlayed[k - 1] != NullMove) {
-        ttPrefetch(them, position.hashKey ^ epKey[position.epSquare] ^ epKey[NoSquare]);
+        ttPrefetch(them, keyAfterNullMove(position));
     }
     const int32_t windowAlpha = alpha;
     const int32_t windowBeta = beta;
@@ -125,7 +125,6 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     int32_t ext = extensionForLastMove(position);
 
     MovePicker picker;
-    const bool inCheck = attackCounts(position)[them][position.kingSquare[us]] != 0;
     if (inCheck) {
         // Chains of check evasions are the only nodes that can go past the
         // per-ply move lists and killer slots (every other node deeper than

@@ -1,12 +1,12 @@
 // Tests of the pawn-structure term: each amount on a small fixture, worked
 // out by hand, and the same fixture mirrored for black; and the pawn table's
 // score against the pawn-by-pawn one at every node of small trees.
-#include "eval/pawn_structure.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "eval/pawn_shape.h"
+#include "eval/pawn_structure.h"
 #include "eval/pawn_table.h"
 #include "eval_fixtures.h"
 #include "position/make_move.h"
@@ -14,6 +14,66 @@
 #include "position/position.h"
 
 namespace {
+
+using pawn_structure_detail::PawnShape;
+using pawn_structure_detail::pawnShapeOf;
+using pawn_structure_detail::pawnsOf;
+using pawn_structure_detail::relativeRank;
+
+// The reference: the same term worked out pawn by pawn, without the table
+// and its sets.
+bool onCentreFile(Square s) {
+    const int32_t file = fileOf(s);
+    return file == 3 || file == 4;
+}
+
+// The amounts that read the attack counts and the board, for the passed and
+// weak pawns of a shape, pawn by pawn. Squares are judged by the attack
+// counts: a side holds a square where it has at least as many attackers as
+// the other side.
+template <Colour colour>
+int32_t pawnPlayFromScratch(const Position& position, const PawnShape& shape) {
+    constexpr Colour opponent = opponentOf(colour);
+    constexpr Square forward = colour == White ? 1 : -1;
+    const int16_t* ours = attackCounts(position)[colour];
+    const int16_t* theirs = attackCounts(position)[opponent];
+    const int32_t* board = position.board;
+    int32_t score = 0;
+    // Free path: the pawn's own square and the one in front are not
+    // outnumbered and the square in front is empty.
+    for (SquareSet pawns = shape.passed; pawns != 0;) {
+        const Square s = popLowestSquare(pawns);
+        const int32_t rank = relativeRank<colour>(s);
+        const Square front = s + forward;
+        if (rank != 0 && ours[s] >= theirs[s] && ours[front] >= theirs[front] &&
+            board[front] == Empty) {
+            score += 4 * (8 - rank);
+        }
+    }
+    for (SquareSet pawns = shape.weak; pawns != 0;) {
+        const Square s = popLowestSquare(pawns);
+        const Square front = s + forward;
+        const bool stopped = board[front] != Empty || theirs[front] > ours[front];
+        if (stopped) {
+            const bool attacked = theirs[s] > 0 && theirs[s] >= ours[s];
+            score -= attacked ? 20 : 12;
+            if (onCentreFile(s)) score -= 8;
+        } else {
+            score -= 4;
+        }
+    }
+    return score;
+}
+
+// Pawn-structure score from white's point of view (white's amounts minus
+// black's), in centipawns, worked out pawn by pawn.
+int32_t pawnStructureFromScratch(const Position& position) {
+    const SquareSet white = pawnsOf(position, White), black = pawnsOf(position, Black);
+    const PawnShape whiteShape = pawnShapeOf<White>(white, black);
+    const PawnShape blackShape = pawnShapeOf<Black>(black, white);
+    return whiteShape.score + pawnPlayFromScratch<White>(position, whiteShape) - blackShape.score -
+           pawnPlayFromScratch<Black>(position, blackShape);
+}
 
 struct PawnCase {
     const char* name;

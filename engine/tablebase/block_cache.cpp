@@ -90,11 +90,10 @@ bool readBlock(TablebaseSide& side, uint32_t k, uint32_t offset, CacheSlot* slot
     ++cache.reads;
     if (side.decoder != nullptr) {
         const BlockDecoder& decoder = *side.decoder;
-        if (k >= decoder.blockCount) return false;
         if (tablebaseRegistry.decodeContext == nullptr ||
             !decodeBlock(decoder, side.file, k, *tablebaseRegistry.decodeContext, slot->data))
             return false;
-        slot->bytes = k == decoder.blockCount - 1 ? decoder.lastBlockSize : decoder.blockSize;
+        slot->bytes = blockBytes(decoder, k);
     } else {
         bool failed = false;
         if (!seekTableFile(side.file, uint64_t{k} * PlainBlockBytes)) return false;

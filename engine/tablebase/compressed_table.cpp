@@ -319,8 +319,7 @@ uint64_t decodedTableBytes(const BlockDecoder& decoder) {
 bool decodeBlock(const BlockDecoder& decoder, TableFile* file, uint32_t k, DecodeContext& context,
                  uint8_t* output) {
     if (k >= decoder.blockCount) return false;
-    const uint32_t outputSize =
-        k == decoder.blockCount - 1 ? decoder.lastBlockSize : decoder.blockSize;
+    const uint32_t outputSize = blockBytes(decoder, k);
     const uint64_t compressedSize = decoder.blockStart[k + 1] - decoder.blockStart[k];
     if (compressedSize > MaxBlockBytes || outputSize > MaxBlockBytes) return false;
     bool failed = false;

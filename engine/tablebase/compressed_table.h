@@ -46,6 +46,12 @@ struct BlockDecoder {
     SymbolTable symbols;
 };
 
+// The decoded size of block k (below blockCount): the last block may be
+// shorter.
+inline uint32_t blockBytes(const BlockDecoder& decoder, uint32_t k) {
+    return k + 1 == decoder.blockCount ? decoder.lastBlockSize : decoder.blockSize;
+}
+
 // The working area every decode shares: one block's compressed bytes and
 // slack for the bit reader's look-ahead.
 struct DecodeContext {

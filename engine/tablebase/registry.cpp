@@ -101,8 +101,6 @@ BlockDecoder* openCompressed(TableFile* file, const TablebaseEntry& entry, const
     if (decoder->blockSize != MaxBlockBytes)
         tablebaseFailure("*** %s: Unsupported block size %d\n", name.c_str(),
                          static_cast<int>(decoder->blockSize));
-    tablebaseRegistry.decoderBytes += static_cast<int64_t>(
-        sizeof(BlockDecoder) + sizeof(uint64_t) * (decoder->blockCount + uint64_t{1}));
     const uint64_t bytes = decodedTableBytes(*decoder);
     entries =
         (entry.flags & WideEntries)

@@ -35,7 +35,6 @@ struct TablebaseRegistry {
     TablebaseEntry entry[TbClassCount + 1];  // entry 0 unused
     int32_t maxPieces;                       // men of the largest class found, 0 when none
     int32_t compressedFilesRegistered;       // ever, across "tbpath" commands
-    int64_t decoderBytes;                    // allocated for the decoders of this registration
     DecodeContext* decodeContext;            // shared by all compressed files
 };
 

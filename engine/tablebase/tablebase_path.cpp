@@ -35,16 +35,8 @@ void dropRegistrations() {
             side = TablebaseSide{};
         }
     }
-    tablebaseRegistry.decoderBytes = 0;
     std::free(tablebaseRegistry.decodeContext);
     tablebaseRegistry.decodeContext = nullptr;
-}
-
-int32_t menOfHighestClass(int32_t id) {
-    if (id > 145) return 6;
-    if (id > 35) return 5;
-    if (id > 5) return 4;
-    return id >= 1 ? 3 : 0;
 }
 
 }  // namespace
@@ -79,7 +71,8 @@ int32_t tbInit(const char* list) {
         if (tablebaseRegistry.decodeContext == nullptr)
             tablebaseFailure("*** Cannot allocate decode block: error code %d\n", TableOutOfMemory);
     }
-    return menOfHighestClass(highest);
+    // Classes are numbered by their number of men.
+    return highest >= 1 ? tbClassMen(highest) : 0;
 }
 
 void tablebasePathCommand(const char* list) {

@@ -346,10 +346,6 @@ void frameSide(const PieceLists& lists, const int32_t* counts, int32_t xorMask, 
 
 }  // namespace
 
-uint32_t tbBinomial(int32_t n, int32_t k) {
-    return binomialTable[n][k];
-}
-
 void buildIndexTables() {
     if (tablesBuilt) return;
     buildEnumerationTables();

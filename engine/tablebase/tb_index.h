@@ -59,6 +59,3 @@ uint32_t tbIndex(int32_t id, int32_t sideToMove, const PieceLists& strong, const
 // larger) and where files with pawns on both sides add an en-passant region
 // after the normal range, which the engine never reads (range smaller).
 uint32_t tbIndexRange(int32_t id, int32_t sideToMove);
-
-// Binomial coefficient C(n, k) for n up to 64 and k up to 3.
-uint32_t tbBinomial(int32_t n, int32_t k);

@@ -26,9 +26,7 @@ std::optional<std::vector<uint8_t>> readWithEngineDecoder(const std::vector<uint
                 table.reset();
                 break;
             }
-            uint32_t size =
-                k + 1 == decoder->blockCount ? decoder->lastBlockSize : decoder->blockSize;
-            table->insert(table->end(), block.begin(), block.begin() + size);
+            table->insert(table->end(), block.begin(), block.begin() + blockBytes(*decoder, k));
         }
         if (table) {
             EXPECT_EQ(decodedTableBytes(*decoder), table->size());

@@ -17,8 +17,6 @@ class BitWriter {
             used_ = (used_ + 1) & 7;
         }
     }
-    // Bits written so far.
-    uint64_t bitCount() const { return bytes_.size() * 8 - (used_ ? 8 - used_ : 0); }
     // The bytes, the last one padded with zero bits.
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 

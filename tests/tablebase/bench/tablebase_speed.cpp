@@ -86,8 +86,7 @@ int main() {
                     if (!decodeBlock(*side.decoder, file, k, *tablebaseRegistry.decodeContext,
                                      output))
                         return 1;
-                    decoded += k + 1 == side.decoder->blockCount ? side.decoder->lastBlockSize
-                                                                 : side.decoder->blockSize;
+                    decoded += blockBytes(*side.decoder, k);
                 }
                 closeTableFile(file);
             }

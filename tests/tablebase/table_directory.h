@@ -5,23 +5,18 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under the system's temporary directory, removed with its
-// files when the object goes.
-class TableDirectory {
+#include "scratch_directory.h"
+
+// A scratch directory that also takes table bytes and loses files.
+class TableDirectory : public ScratchDirectory {
   public:
-    TableDirectory();
-    ~TableDirectory();
-    TableDirectory(const TableDirectory&) = delete;
-    TableDirectory& operator=(const TableDirectory&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& content) const;
-    void write(const std::string& name, const std::vector<uint8_t>& content) const;
+    void write(const std::string& name, const std::string& content) const {
+        writeFile(name, content);
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& content) const {
+        writeFile(name, std::string(content.begin(), content.end()));
+    }
     void remove(const std::string& name) const;
-
-  private:
-    std::string path_;
 };
 
 // A plain table of the given size, every entry 0 except the listed ones.

@@ -1,24 +1,14 @@
 // Splitting command lines into arguments, the same way on every system.
 #include "platform/command_line.h"
 
-bool isCommandLineSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string trimCommandLine(const std::string& commandLine) {
-    size_t first = 0;
-    while (first < commandLine.size() && isCommandLineSpace(commandLine[first])) ++first;
-    size_t end = commandLine.size();
-    while (end > first && isCommandLineSpace(commandLine[end - 1])) --end;
-    return commandLine.substr(first, end - first);
-}
+#include "text/text_words.h"
 
 bool dropLastWord(std::string& text) {
     size_t cut = text.size();
     while (cut > 0 && static_cast<unsigned char>(text[cut - 1]) >= '!') --cut;
     if (cut == 0) return false;
     text.resize(cut - 1);
-    while (!text.empty() && isCommandLineSpace(text.back())) text.pop_back();
+    while (!text.empty() && isWhiteSpace(text.back())) text.pop_back();
     return !text.empty();
 }
 
@@ -55,7 +45,7 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine) {
             ++i;
             continue;
         }
-        if (isCommandLineSpace(c) && !quoted) {
+        if (isWhiteSpace(c) && !quoted) {
             if (inArgument) arguments.push_back(current);
             current.clear();
             inArgument = false;

@@ -15,11 +15,6 @@
 // $ ` > < * stays part of the argument it stands in.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
-// White space between arguments: space, tab, CR, LF, vertical tab, form feed.
-bool isCommandLineSpace(char c);
-// The command line without white space at either end.
-std::string trimCommandLine(const std::string& commandLine);
-
 // Cuts the last white-space-separated word (and the white space before it)
 // off the text; false when nothing is left.
 bool dropLastWord(std::string& text);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/file_paths.h"
+#include "text/text_words.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::string findExecutableOnPath(const std::string& program) {
 
 ProgramLaunch locateProgram(const std::string& commandLine) {
     ProgramLaunch launch;
-    std::string text = trimCommandLine(commandLine);
+    std::string text = trimWhiteSpace(commandLine);
     if (text.empty()) return launch;
 
     if (text[0] != '"') {

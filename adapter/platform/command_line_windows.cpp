@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "platform/file_paths.h"
+#include "text/text_words.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string findExecutableOnPath(const std::string& program) {
 
 ProgramLaunch locateProgram(const std::string& commandLine) {
     ProgramLaunch launch;
-    std::string text = trimCommandLine(commandLine);
+    std::string text = trimWhiteSpace(commandLine);
     if (text.empty()) return launch;
 
     if (text[0] == '"') {
@@ -92,7 +93,7 @@ ProgramLaunch locateProgram(const std::string& commandLine) {
     std::string found = findExecutableOnPath(words.empty() ? std::string() : words[0]);
     if (found.empty()) return launch;
     size_t nameEnd = 0;
-    while (nameEnd < text.size() && !isCommandLineSpace(text[nameEnd])) ++nameEnd;
+    while (nameEnd < text.size() && !isWhiteSpace(text[nameEnd])) ++nameEnd;
     fill(launch, found, text.substr(nameEnd));
     launch.workingDirectory.clear();
     return launch;

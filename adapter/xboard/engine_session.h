@@ -129,7 +129,6 @@ class EngineSession {
     SearchRequest request_;    // the open request (or the last one)
     bool answerOwed_ = false;  // a "bestmove" is owed to the interface
     SearchState state_ = SearchState::Idle;
-    SearchState stateAfterPong_ = SearchState::Idle;
     int pingCounter_ = 0;
     int awaitedPong_ = 0;
     bool engineForced_ = false;     // the engine is in force mode

@@ -3,12 +3,10 @@
 // and the exact UCI lines the interface gets.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_wait.h"
 #include "relayo_session.h"
 
 namespace {
@@ -19,17 +17,9 @@ class EngineMisbehaviourTest : public ::testing::Test {
   protected:
     RelayoSession& s() { return session_; }
 
-    // Polls the adapter's log until it holds the text (bounded).
+    // Waits for the adapter's log to hold the text (bounded).
     bool logShows(const std::string& text) {
-        const long long deadline = steadyMs() + ReplyTimeoutMs;
-        while (steadyMs() < deadline) {
-            std::ifstream in(s().directory() + "/Relayo.log");
-            std::stringstream content;
-            content << in.rdbuf();
-            if (content.str().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return waitForFileText(s().directory() + "/Relayo.log", text, ReplyTimeoutMs);
     }
 
     RelayoSession session_;

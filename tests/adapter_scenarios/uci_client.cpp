@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "board/fen.h"
 #include "board/move_generation.h"
 #include "board/move_notation.h"
+#include "file_wait.h"
 #include "text/text_words.h"
 
 namespace {
@@ -93,16 +93,7 @@ bool UciClient::start(const std::string& engineCommand, const std::vector<std::s
     // The adapter goes on after InitTime whether or not the engine spoke; an
     // engine that has not declared a single feature by now hangs in its own
     // start-up.
-    const long long deadline = steadyMs() + FeatureTimeoutMs;
-    while (steadyMs() < deadline) {
-        std::ifstream log(directory_ + "/Relayo.log");
-        std::stringstream text;
-        text << log.rdbuf();
-        if (text.str().find(" S> feature ") != std::string::npos) return true;
-        // Polling the log file: bounded by the deadline.
-        usleep(20000);
-    }
-    return false;
+    return waitForFileText(directory_ + "/Relayo.log", " S> feature ", FeatureTimeoutMs);
 }
 
 UciClient::~UciClient() {

@@ -185,9 +185,7 @@ void EngineSession::resultLocked(const std::string& report, const std::string& r
     if (!result.empty()) send("result " + result);
     savedBestMove_ = MoveRecord{};
     savedPonderMove_ = MoveRecord{};
-    hintMove_ = MoveRecord{};
-    announcedPonderMove_ = MoveRecord{};
-    ponderOnAnnounced_ = false;
+    forgetPonderLocked();
     if (answerOwed_ && !request_.ponder && state_ == SearchState::Thinking) fallbackLocked();
     if (state_ != SearchState::Analysing) state_ = SearchState::Idle;
     engineGame_.reset();
@@ -199,8 +197,7 @@ void EngineSession::resultLocked(const std::string& report, const std::string& r
 void EngineSession::moveNowForDepthLocked(int depth) {
     if (request_.depth <= 0 || state_ != SearchState::Thinking || moveNowSent_) return;
     if (depth <= request_.depth - (depthRefused_ ? 1 : 0)) return;
-    send("?");
-    moveNowSent_ = true;
+    moveNowLocked();
     answerAt_ = tickCountMs() + MoveNowGraceMs;
     armAlarmLocked();
 }

@@ -145,10 +145,22 @@ void EngineSession::abandonLocked() {
     engineGame_.reset();
     engineForced_ = false;
     state_ = SearchState::Idle;
+    forgetPonderLocked();
+    sendPingLocked();
+}
+
+// The hint and the announced ponder move belong to the engine's last game.
+void EngineSession::forgetPonderLocked() {
     hintMove_ = MoveRecord{};
     announcedPonderMove_ = MoveRecord{};
     ponderOnAnnounced_ = false;
-    sendPingLocked();
+}
+
+// Asks the engine for its move ("?"), once per search.
+void EngineSession::moveNowLocked() {
+    if (moveNowSent_) return;
+    send("?");
+    moveNowSent_ = true;
 }
 
 // The engine's side is set straight before the interface hears the answer,
@@ -182,20 +194,13 @@ void EngineSession::stop() {
     std::lock_guard<std::mutex> hold(lock_);
     statusPolling_ = StatusPolling::Off;
     if (!answerOwed_) return;  // nothing to stop: UCI wants no answer
-    if (request_.ponder) {
-        // The engine ponders by itself and goes on doing so; the interface
-        // gets its answer for the pondered position now.
-        fallbackLocked();
+    // A ponder search goes on in the engine by itself, and the interface gets
+    // its answer for the pondered position now; analysis ends.
+    if (request_.ponder || state_ == SearchState::Analysing) {
+        endOpenSearchLocked();
         return;
     }
-    if (state_ == SearchState::Analysing) {
-        leaveAnalysisLocked();
-        return;
-    }
-    if (!moveNowSent_) {
-        send("?");
-        moveNowSent_ = true;
-    }
+    moveNowLocked();
     answerAt_ = tickCountMs() + StopGraceMs;
     armAlarmLocked();
 }
@@ -209,8 +214,7 @@ void EngineSession::onAlarm() {
     if (due(moveNowAt_)) {
         moveNowAt_.reset();
         if (answerOwed_ && !moveNowSent_) {
-            send("?");
-            moveNowSent_ = true;
+            moveNowLocked();
             // The grace counts from the "?" written (after its Delay pause).
             answerAt_ = tickCountMs() + MoveNowGraceMs;
         }
@@ -257,8 +261,7 @@ void EngineSession::finishForQuit(int waitMs) {
         fallbackLocked();
         return;
     }
-    if (!moveNowSent_) send("?");
-    moveNowSent_ = true;
+    moveNowLocked();
     answered_.wait_for(hold, std::chrono::milliseconds(waitMs), [this] { return !answerOwed_; });
     if (answerOwed_) fallbackLocked();
 }

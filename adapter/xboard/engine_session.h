@@ -98,6 +98,8 @@ class EngineSession {
     void endOpenSearchLocked();
     void leaveAnalysisLocked();
     void sendPingLocked();
+    void moveNowLocked();
+    void forgetPonderLocked();
     void armAlarmLocked();
     void send(const std::string& text) const;
     void tell(const std::string& text) const;
@@ -105,6 +107,7 @@ class EngineSession {
     // Bringing the engine's game in step (game_sync.cpp).
     void synchroniseLocked(const SearchRequest& request, bool failsafeRestart);
     int keptEngineMoves(const SearchRequest& request, bool& forced);
+    void forceLocked(bool& forced);
     void newGameLocked(const SearchRequest& request, bool& forced);
     bool timeControlLocked(const SearchRequest& request, int guiCount, int engineCount,
                            bool newGame, bool forceLevel);

@@ -53,9 +53,7 @@ int EngineSession::keptEngineMoves(const SearchRequest& request, bool& forced) {
     } else {
         if (!sameMoves(gui, engineGame_, guiCount)) kept = 0;
         if (kept > guiCount) {
-            send("force");
-            engineForced_ = true;
-            forced = true;
+            forceLocked(forced);
             for (; kept > guiCount; --kept) {
                 send("undo");
                 engineGame_.moves[kept - 1] = MoveRecord{};
@@ -66,10 +64,15 @@ int EngineSession::keptEngineMoves(const SearchRequest& request, bool& forced) {
     return kept;
 }
 
+// Puts the engine in force mode, noting it for the session and the caller.
+void EngineSession::forceLocked(bool& forced) {
+    send("force");
+    engineForced_ = true;
+    forced = true;
+}
+
 void EngineSession::newGameLocked(const SearchRequest& request, bool& forced) {
-    hintMove_ = MoveRecord{};
-    announcedPonderMove_ = MoveRecord{};
-    ponderOnAnnounced_ = false;
+    forgetPonderLocked();
 
     // "new" ends whatever the engine was doing; what it printed before is
     // dropped up to the pong.
@@ -84,9 +87,7 @@ void EngineSession::newGameLocked(const SearchRequest& request, bool& forced) {
     AdapterBoard initial;
     readFen(initial, InitialFen);
     if (engineGame_.start.compare(initial) != 0) {
-        send("force");
-        engineForced_ = true;
-        forced = true;
+        forceLocked(forced);
         send(setupCommands(static_cast<int>(adapterConfig.edit.load()), writeFen(engineGame_.start),
                            engineFeatures.usermove, engineFeatures.san));
     }
@@ -213,9 +214,7 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
     }
 
     if (guiCount - engineCount >= 2) {
-        send("force");
-        engineForced_ = true;
-        forced = true;
+        forceLocked(forced);
     } else if (guiCount == 0 || guiCount == engineCount) {
         forced = true;
     }
@@ -223,9 +222,7 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
     // in force mode) does not start on a new move: it is told to go.
     if (engineForced_) forced = true;
     if (analysing && !forced) {
-        send("force");
-        engineForced_ = true;
-        forced = true;
+        forceLocked(forced);
     }
 
     AdapterBoard board;

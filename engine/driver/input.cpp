@@ -187,7 +187,7 @@ int pollInput(Game& game) {
 }
 
 InputHook searchInputHook(Game& game) {
-    return InputHook{pollFromSearch, &game};
+    return InputHook{pollFromSearch, &game, waitForInputLine};
 }
 
 bool runHeldLine(Game& game) {

@@ -14,7 +14,8 @@ std::int64_t wallClockSeconds();
 // Suspends the calling thread for the given number of milliseconds.
 void sleepMs(int milliseconds);
 
-// The main loop's pause between two looks at the input.
+// A pause between two looks at the input, where no wait for a line is at
+// hand.
 inline void sleepTenMs() {
     sleepMs(10);
 }

@@ -57,6 +57,9 @@ struct SearchStats {
 struct InputHook {
     int32_t (*poll)(void* context) = nullptr;
     void* context = nullptr;
+    // Waits up to the milliseconds given, less when a line arrives; null
+    // for a fixed pause.
+    void (*wait)(int timeoutMs) = nullptr;
 };
 
 // One search's inputs and working state. The driver owns one and hands it to

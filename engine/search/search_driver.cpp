@@ -80,7 +80,12 @@ void storeAtRoot(Search& search, Move move, int32_t score) {
 // input line before the main loop searches again.
 void waitForInput(Search& search) {
     if (search.input.poll == nullptr) return;
-    while (search.input.poll(search.input.context) == 0) sleepTenMs();
+    while (search.input.poll(search.input.context) == 0) {
+        if (search.input.wait != nullptr)
+            search.input.wait(10);
+        else
+            sleepTenMs();
+    }
 }
 
 }  // namespace

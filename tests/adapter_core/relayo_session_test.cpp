@@ -428,6 +428,9 @@ TEST_F(ShutdownTest, QuitDuringASearchAsksForTheMoveFirst) {
     Lines seen;
     EXPECT_FALSE(relayo->waitFor([](const std::string&) { return false; }, kReplyMs, &seen));
     EXPECT_EQ(relayo->waitExit(kReplyMs), 0);
+    // The adapter does not wait for the engine to end: the engine records
+    // its "quit" in its own time.
+    ASSERT_TRUE(waitForFileLine(path("record.txt"), "quit", kReplyMs));
     Lines commands = after(record(), "go");
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.front(), "?");

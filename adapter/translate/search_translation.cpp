@@ -5,8 +5,9 @@
 #include "translate/go_parameters.h"
 #include "xboard/engine_session.h"
 
-SearchRequest searchRequestFor(const std::string& goLine, const GameTrack& position) {
-    const GoParameters go = parseGoParameters(goLine);
+namespace {
+
+SearchRequest requestFor(const GoParameters& go, const GameTrack& position) {
     SearchRequest request;
     request.game = position;
     const bool white = request.whiteToMove();
@@ -25,11 +26,18 @@ SearchRequest searchRequestFor(const std::string& goLine, const GameTrack& posit
     return request;
 }
 
+}  // namespace
+
+SearchRequest searchRequestFor(const std::string& goLine, const GameTrack& position) {
+    return requestFor(parseGoParameters(goLine), position);
+}
+
 void SearchTranslation::go(const std::string& line, const GameTrack& position) {
-    SearchRequest request = searchRequestFor(line, position);
+    const GoParameters go = parseGoParameters(line);
     // An xboard engine cannot be restricted to some moves: it searches
     // them all, so that the interface still gets its move.
-    if (parseGoParameters(line).searchmoves) logLine("searchmoves not supported: ignored", "--");
+    if (go.searchmoves) logLine("searchmoves not supported: ignored", "--");
+    SearchRequest request = requestFor(go, position);
     ponderOpen_ = request.ponder;
     if (request.ponder) {
         ponderRequest_ = request;

@@ -223,7 +223,8 @@ void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
             score = -score;
         }
     }
-    const int64_t timeMs = readLongDecimal(words[2]) * 10;
+    const int64_t centiseconds = readLongDecimal(words[2]);
+    const int64_t timeMs = centiseconds > INT64_MAX / 10 ? INT64_MAX : centiseconds * 10;
     const int64_t nodes = readLongDecimal(words[3]);
     std::string text = "info depth " + std::to_string(depth) + " score " + uciScore(score) +
                        " time " + std::to_string(timeMs) + " nodes " + std::to_string(nodes) +

@@ -36,7 +36,8 @@ int64_t readLongDecimal(const std::string& text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t value = 0;
     for (; i < text.size() && isDigit(text[i]); ++i) {
-        if (value < INT64_MAX / 10) value = value * 10 + (text[i] - '0');
+        const int digit = text[i] - '0';
+        value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
     }
     return negative ? -value : value;
 }
@@ -47,6 +48,9 @@ int64_t nodesPerSecond(int64_t nodes, int64_t timeMs) {
     const double time = timeMs == 0 ? 1.0 : static_cast<double>(timeMs);
     volatile double perMs = 1000.0 / time;
     volatile double rate = static_cast<double>(nodes) * perMs;
+    // Beyond the range of the result (absurd counts from a broken engine)
+    // the rate stays at its largest value.
+    if (!(rate < 9223372036854775807.0)) return INT64_MAX;
     return static_cast<int64_t>(rate);
 }
 

@@ -15,7 +15,8 @@ bool isThinkingLine(const std::vector<std::string>& words);
 // saturating instead of overflowing.
 int64_t readLongDecimal(const std::string& text);
 
-// nodes * (1000.0 / time), truncated; time 0 counts as 1.
+// nodes * (1000.0 / time), truncated and at most INT64_MAX; time 0 counts
+// as 1.
 int64_t nodesPerSecond(int64_t nodes, int64_t timeMs);
 
 // Engines report depth in thousandths of a ply when it is above 999.

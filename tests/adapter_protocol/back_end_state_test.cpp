@@ -92,6 +92,20 @@ TEST_F(BackEndStateTest, ThinkingScoreFromWhitesPointOfView) {
     EXPECT_EQ(takeSent(), Lines{"bestmove e7e5 ponder g1f3"});
 }
 
+// A broken engine's absurd time and node counts saturate instead of
+// overflowing.
+TEST_F(BackEndStateTest, ThinkingNumbersBeyondTheirRangeSaturate) {
+    position("position startpos moves e2e4");
+    go("go wtime 60000 btime 60000");
+    takeSent();
+    engine("7 45 2588888888888888888888 2000 e7e5");
+    EXPECT_EQ(takeSent(), Lines{"info depth 7 score cp 45 time 9223372036854775807 nodes 2000 "
+                                "nps 0 pv e7e5"});
+    engine("8 45 0 99999999999999999999 e7e5");
+    EXPECT_EQ(takeSent(), Lines{"info depth 8 score cp 45 time 0 nodes 9223372036854775807 "
+                                "nps 9223372036854775807 pv e7e5"});
+}
+
 struct SearchScoreCase {
     const char* name;
     SearchState state;

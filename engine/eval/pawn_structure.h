@@ -7,6 +7,7 @@
 // there as the other side. Defined inline for evaluate().
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "eval/pawn_shape.h"
@@ -16,6 +17,14 @@
 #include "position/types.h"
 
 namespace pawn_structure_detail {
+
+// What a stopped weak pawn costs on each square before the attack on it: 8,
+// and 8 more on the d- and e-files.
+constexpr auto stoppedWeakPawnCost = [] {
+    std::array<int32_t, 64> cost{};
+    for (Square s = 0; s < 64; ++s) cost[s] = fileOf(s) == 3 || fileOf(s) == 4 ? 16 : 8;
+    return cost;
+}();
 
 // The amounts that read the attack counts and the board, for the passed
 // pawns (off their first rank) and the weak pawns of a table entry, less the
@@ -28,7 +37,6 @@ inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet 
                           SquareSet occupied) {
     constexpr Colour opponent = opponentOf(colour);
     constexpr Square forward = colour == White ? 1 : -1;
-    constexpr SquareSet centreFiles = 0x000000FFFF000000ull;  // files d and e
     // The pawns whose square in front is taken (a pawn is never on its last
     // rank, so the shift stays inside the file).
     const SquareSet frontTaken = colour == White ? occupied >> 1 : occupied << 1;
@@ -41,14 +49,12 @@ inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet 
         if (ours[s] >= theirs[s] && ours[front] >= theirs[front])
             score += 4 * (8 - relativeRank<colour>(s));
     }
-    // A stopped weak pawn costs 8 more, 8 more again when it is attacked and
-    // not outnumbered there, and 8 more on a centre file.
+    // A stopped weak pawn costs 8 more (8 more again on a centre file), and 8
+    // more again when it is attacked and not outnumbered there.
     for (SquareSet pawns = weak; pawns != 0;) {
         const Square s = popLowestSquare(pawns);
-        if ((frontTaken >> s & 1) != 0 || theirs[s + forward] > ours[s + forward]) {
-            score -= theirs[s] > 0 && theirs[s] >= ours[s] ? 16 : 8;
-            if (centreFiles >> s & 1) score -= 8;
-        }
+        if ((frontTaken >> s & 1) != 0 || theirs[s + forward] > ours[s + forward])
+            score -= (theirs[s] > 0 && theirs[s] >= ours[s] ? 8 : 0) + stoppedWeakPawnCost[s];
     }
     return score;
 }

@@ -16,7 +16,7 @@ namespace pawn_structure_detail {
 // is always on the board: no pawn stands on its own last rank, since setup
 // refuses such a placement and a pawn reaching that rank is always promoted.
 template <Colour colour>
-inline int32_t relativeRank(Square s) {
+constexpr int32_t relativeRank(Square s) {
     return colour == White ? rankOf(s) : 7 - rankOf(s);
 }
 

@@ -26,6 +26,17 @@ constexpr auto stoppedWeakPawnCost = [] {
     return cost;
 }();
 
+// The free-path bonus of a passed pawn on each square: 4 x (8 - its
+// relative rank).
+constexpr auto freePathBonus = [] {
+    std::array<std::array<int32_t, 64>, 2> bonus{};
+    for (Square s = 0; s < 64; ++s) {
+        bonus[White][s] = 4 * (8 - relativeRank<White>(s));
+        bonus[Black][s] = 4 * (8 - relativeRank<Black>(s));
+    }
+    return bonus;
+}();
+
 // The amounts that read the attack counts and the board, for the passed
 // pawns (off their first rank) and the weak pawns of a table entry, less the
 // -4 of every weak pawn, which the entry's score holds. Squares are judged by
@@ -46,8 +57,7 @@ inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet 
     for (SquareSet pawns = passed & ~frontTaken; pawns != 0;) {
         const Square s = popLowestSquare(pawns);
         const Square front = s + forward;
-        if (ours[s] >= theirs[s] && ours[front] >= theirs[front])
-            score += 4 * (8 - relativeRank<colour>(s));
+        if (ours[s] >= theirs[s] && ours[front] >= theirs[front]) score += freePathBonus[colour][s];
     }
     // A stopped weak pawn costs 8 more (8 more again on a centre file), and 8
     // more again when it is attacked and not outnumbered there.

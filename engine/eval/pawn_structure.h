@@ -12,7 +12,6 @@
 
 #include "eval/pawn_shape.h"
 #include "eval/pawn_table.h"
-#include "position/attack_tables.h"
 #include "position/position.h"
 #include "position/types.h"
 

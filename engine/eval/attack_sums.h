@@ -17,5 +17,12 @@ inline uint64_t fourCounts(const int16_t* first) {
 
 // The sum of the four lanes of a word (or of a lane-wise sum of words).
 inline int32_t foldLanes(uint64_t lanes) {
-    return static_cast<int32_t>((lanes * 0x0001000100010001ull) >> 48);
+    uint64_t everyLane = 0x0001000100010001ull;
+#if defined(__GNUC__) && defined(__x86_64__)
+    // Left to itself the compiler turns the multiply into a chain of shifts
+    // and adds that takes more instructions and is no faster; hiding the
+    // constant keeps the one multiply.
+    asm("" : "+r"(everyLane));
+#endif
+    return static_cast<int32_t>((lanes * everyLane) >> 48);
 }

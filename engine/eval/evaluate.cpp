@@ -6,6 +6,7 @@
 #include "eval/centre_control.h"
 #include "eval/king_safety.h"
 #include "eval/pawn_structure.h"
+#include "eval/pawn_table.h"
 #include "platform/processor_dispatch.h"
 #include "position/position.h"
 
@@ -23,14 +24,15 @@ inline int32_t kingSafetyWeight(int32_t opponentMaterial) {
 WITH_POPCOUNT_CLONES int32_t evaluate(const Position& position) {
     // The pawn structure first: its table probe may call out to fill an
     // entry, and nothing else is held across that call yet.
-    const int32_t pawns = pawnStructure(position);
+    const PawnTableEntry& pawnEntry = pawnTableEntry(position);
+    const int32_t pawns = pawnStructure(position, pawnEntry);
     const int32_t whiteMaterial = position.material[White];
     const int32_t blackMaterial = position.material[Black];
     const int32_t whiteCentre = centreControl(position, White);
     const int32_t blackCentre = centreControl(position, Black);
 
-    const int32_t whiteKing = whiteKingSafety(position, blackCentre);
-    const int32_t blackKing = blackKingSafety(position, whiteCentre);
+    const int32_t whiteKing = whiteKingSafety(position, blackCentre, pawnEntry.shelter[White]);
+    const int32_t blackKing = blackKingSafety(position, whiteCentre, pawnEntry.shelter[Black]);
 
     const int32_t total = (whiteMaterial - blackMaterial) + position.pstScore + pawns +
                           2 * (whiteCentre - blackCentre) +

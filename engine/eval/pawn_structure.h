@@ -7,49 +7,63 @@
 // there as the other side. Defined inline for evaluate().
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "eval/pawn_shape.h"
 #include "eval/pawn_table.h"
-#include "position/attack_tables.h"
-#include "position/pawn_steps.h"
 #include "position/position.h"
 #include "position/types.h"
 
 namespace pawn_structure_detail {
 
-// The amounts that read the attack counts and the board, for the passed and
-// weak pawns of a table entry, less the -4 of every weak pawn, which the
-// entry's score holds. Squares are judged by the attack counts: a side holds
-// a square where it has at least as many attackers as the other side. Which front squares
-// are taken comes from the occupied set.
+// What a stopped weak pawn costs on each square before the attack on it: 8,
+// and 8 more on the d- and e-files.
+constexpr auto stoppedWeakPawnCost = [] {
+    std::array<int32_t, 64> cost{};
+    for (Square s = 0; s < 64; ++s) cost[s] = fileOf(s) == 3 || fileOf(s) == 4 ? 16 : 8;
+    return cost;
+}();
+
+// The free-path bonus of a passed pawn on each square: 4 x (8 - its
+// relative rank).
+constexpr auto freePathBonus = [] {
+    std::array<std::array<int32_t, 64>, 2> bonus{};
+    for (Square s = 0; s < 64; ++s) {
+        bonus[White][s] = 4 * (8 - relativeRank<White>(s));
+        bonus[Black][s] = 4 * (8 - relativeRank<Black>(s));
+    }
+    return bonus;
+}();
+
+// The amounts that read the attack counts and the board, for the passed
+// pawns (off their first rank) and the weak pawns of a table entry, less the
+// -4 of every weak pawn, which the entry's score holds. Squares are judged by
+// the attack counts: a side holds a square where it has at least as many
+// attackers as the other side. Which front squares are taken comes from the
+// occupied set.
 template <Colour colour>
 inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet weak,
                           SquareSet occupied) {
     constexpr Colour opponent = opponentOf(colour);
     constexpr Square forward = colour == White ? 1 : -1;
-    constexpr SquareSet firstRank = colour == White ? Rank1 : Rank8;
-    constexpr SquareSet centreFiles = 0x000000FFFF000000ull;  // files d and e
     // The pawns whose square in front is taken (a pawn is never on its last
     // rank, so the shift stays inside the file).
     const SquareSet frontTaken = colour == White ? occupied >> 1 : occupied << 1;
     const int16_t* ours = attackCounts(position)[colour];
     const int16_t* theirs = attackCounts(position)[opponent];
     int32_t score = 0;
-    for (SquareSet pawns = passed & ~frontTaken & ~firstRank; pawns != 0;) {
+    for (SquareSet pawns = passed & ~frontTaken; pawns != 0;) {
         const Square s = popLowestSquare(pawns);
         const Square front = s + forward;
-        if (ours[s] >= theirs[s] && ours[front] >= theirs[front])
-            score += 4 * (8 - relativeRank<colour>(s));
+        if (ours[s] >= theirs[s] && ours[front] >= theirs[front]) score += freePathBonus[colour][s];
     }
-    // A stopped weak pawn costs 8 more, 8 more again when it is attacked and
-    // not outnumbered there, and 8 more on a centre file.
+    // A stopped weak pawn costs 8 more (8 more again on a centre file), and 8
+    // more again when it is attacked and not outnumbered there.
     for (SquareSet pawns = weak; pawns != 0;) {
         const Square s = popLowestSquare(pawns);
-        if ((frontTaken >> s & 1) != 0 || theirs[s + forward] > ours[s + forward]) {
-            score -= theirs[s] > 0 && theirs[s] >= ours[s] ? 16 : 8;
-            if (centreFiles >> s & 1) score -= 8;
-        }
+        if ((frontTaken >> s & 1) != 0 || theirs[s + forward] > ours[s + forward])
+            score -= (theirs[s] > 0 && theirs[s] >= ours[s] ? 8 : 0) + stoppedWeakPawnCost[s];
     }
     return score;
 }
@@ -62,13 +76,15 @@ inline SquareSet pawnsOf(const Position& position, Colour colour) {
 
 // Pawn-structure score from white's point of view (white's amounts minus
 // black's), in centipawns, with the pawn-only amounts taken from the pawn
-// table.
-inline int32_t pawnStructure(const Position& position) {
+// table entry of the position's pawns.
+inline int32_t pawnStructure(const Position& position, const PawnTableEntry& entry) {
     using namespace pawn_structure_detail;
-    const PawnTableEntry& entry =
-        pawnTableEntry(pawnsOf(position, White), pawnsOf(position, Black));
     const SquareSet occupied = position.byColour[White] | position.byColour[Black];
     return entry.score +
            pawnPlayOf<White>(position, entry.passed[White], entry.weak[White], occupied) -
            pawnPlayOf<Black>(position, entry.passed[Black], entry.weak[Black], occupied);
+}
+
+inline int32_t pawnStructure(const Position& position) {
+    return pawnStructure(position, pawnTableEntry(position));
 }

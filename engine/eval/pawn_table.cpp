@@ -3,6 +3,7 @@
 
 #include "eval/pawn_shape.h"
 #include "platform/processor_dispatch.h"
+#include "position/pawn_steps.h"
 
 PawnTableEntry pawnTable[1 << PawnTableBits];
 
@@ -14,10 +15,25 @@ WITH_POPCOUNT_CLONES void fillPawnTableEntry(PawnTableEntry& entry, SquareSet wh
     const PawnShape black = pawnShapeOf<Black>(blackPawns, whitePawns);
     entry.pawns[White] = whitePawns;
     entry.pawns[Black] = blackPawns;
-    entry.passed[White] = white.passed;
-    entry.passed[Black] = black.passed;
+    entry.passed[White] = white.passed & ~Rank1;
+    entry.passed[Black] = black.passed & ~Rank8;
     entry.weak[White] = white.weak;
     entry.weak[Black] = black.weak;
     entry.score =
         (white.score - 4 * countSquares(white.weak)) - (black.score - 4 * countSquares(black.weak));
+    fillKingShelter<White>(entry.shelter[White], whitePawns);
+    fillKingShelter<Black>(entry.shelter[Black], blackPawns);
 }
+
+namespace {
+
+// Every entry starts as the entry of a board without pawns, so that an entry
+// never written is right for the two empty sets it holds.
+struct PawnTableStart {
+    PawnTableStart() {
+        fillPawnTableEntry(pawnTable[0], 0, 0);
+        for (PawnTableEntry& entry : pawnTable) entry = pawnTable[0];
+    }
+} pawnTableStart;
+
+}  // namespace

@@ -1,25 +1,32 @@
 // Tests of the king-safety and centre-control terms: the danger table and its
 // bounds, shields, key pawns and zones on fixtures worked out by hand, the
 // share of the centre in each zone under attack counts set by hand, the
-// material threshold, and attack sums past the end of the table.
+// material threshold, attack sums past the end of the table, and the king
+// shelter the pawn table keeps.
 #include "eval/king_safety.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 
 #include "eval/centre_control.h"
 #include "eval/evaluate.h"
+#include "eval/king_shelter.h"
+#include "eval/pawn_table.h"
 #include "eval_fixtures.h"
 #include "position/position.h"
 
 namespace {
 
+// The shelter comes from the pawn table, as in the evaluation.
 int32_t whiteKingSafetyOf(const Position& position) {
-    return whiteKingSafety(position, centreControl(position, Black));
+    return whiteKingSafety(position, centreControl(position, Black),
+                           pawnTableEntry(position).shelter[White]);
 }
 int32_t blackKingSafetyOf(const Position& position) {
-    return blackKingSafety(position, centreControl(position, White));
+    return blackKingSafety(position, centreControl(position, White),
+                           pawnTableEntry(position).shelter[Black]);
 }
 
 TEST(KingDangerTable, LooksUpEntriesAndHoldsIndicesToTheTable) {
@@ -249,6 +256,47 @@ TEST(KingSafetySetAttacks, WholeEvaluationStaysOnTheLastEntry) {
     Position& higher = positionFromFen(fen, 1);
     setAttackCounts(higher, Black, 40, 40);
     EXPECT_EQ(400, evaluate(lower) - evaluate(higher));
+}
+
+// The shelter of every placement of pawns on a wing's shield squares, for
+// both colours and both wings, against the costs worked out one by one:
+// corner 6 x (no key pawn) + 12 - 3 x (shield pawns), bishop's file
+// 4 x (no key pawn) + 8 - 2 x (shield pawns). The placements run from no
+// pawn (18 and 12) to the full shield (-6 and -4).
+TEST(KingShelter, EveryShieldPlacementCostsItsAmountInEachPlace) {
+    struct Wing {
+        const char* shield;  // six squares, the key pawn's two first
+        KingPlace corner, bishopFile;
+    };
+    const Wing wings[2][2] = {
+        {{"b2 b3 a2 a3 c2 c4", QueensideCorner, QueensideBishopFile},
+         {"g2 g3 f2 f4 h2 h3", KingsideCorner, KingsideBishopFile}},
+        {{"b7 b6 a7 a6 c7 c5", QueensideCorner, QueensideBishopFile},
+         {"g7 g6 f7 f5 h7 h6", KingsideCorner, KingsideBishopFile}},
+    };
+    for (int32_t colour = White; colour <= Black; ++colour) {
+        for (const Wing& wing : wings[colour]) {
+            const std::string shield = wing.shield;
+            for (uint32_t placement = 0; placement < 64; ++placement) {
+                SquareSet pawns = 0;
+                for (int32_t i = 0; i < 6; ++i) {
+                    if (placement >> i & 1)
+                        pawns |= SquareSet{1} << parseSquare(shield.substr(3 * i, 2));
+                }
+                const int32_t missingKey = (placement & 3) == 0;
+                const int32_t shieldPawns = std::popcount(placement);
+                KingShelter shelter;
+                if (colour == White)
+                    fillKingShelter<White>(shelter, pawns);
+                else
+                    fillKingShelter<Black>(shelter, pawns);
+                EXPECT_EQ(6 * missingKey + 12 - 3 * shieldPawns, shelter.cost[wing.corner])
+                    << "colour " << colour << " shield " << shield << " placement " << placement;
+                EXPECT_EQ(4 * missingKey + 8 - 2 * shieldPawns, shelter.cost[wing.bishopFile])
+                    << "colour " << colour << " shield " << shield << " placement " << placement;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // Tests of the pawn-structure term: each amount on a small fixture, worked
-// out by hand, and the same fixture mirrored for black; and the pawn table's
-// score against the pawn-by-pawn one at every node of small trees.
+// out by hand, and the same fixture mirrored for black; the set-wise pawn
+// shape against the pawn-by-pawn one on random pawn sets; and the pawn
+// table's score against the pawn-by-pawn one at every node of small trees.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "eval/pawn_shape.h"
 #include "eval/pawn_structure.h"
 #include "eval/pawn_table.h"
 #include "eval_fixtures.h"
+#include "position/attack_tables.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "position/position.h"
@@ -20,8 +23,36 @@ using pawn_structure_detail::pawnShapeOf;
 using pawn_structure_detail::pawnsOf;
 using pawn_structure_detail::relativeRank;
 
-// The reference: the same term worked out pawn by pawn, without the table
-// and its sets.
+// The reference: the same term worked out pawn by pawn from the pawn masks,
+// without the table and its sets.
+
+// The shape of one colour's pawns: passed when no opposing pawn stands in
+// its passed mask, supported when one of its own stands in its support mask,
+// weak when neither and no pawn of its own stands in its rear mask (which
+// costs -4 otherwise).
+template <Colour colour>
+PawnShape pawnShapeFromScratch(SquareSet ownPawns, SquareSet theirPawns) {
+    const SquareSet* const passedMask = colour == White ? whitePassedMask : blackPassedMask;
+    const SquareSet* const supportMask = colour == White ? whiteSupportMask : blackSupportMask;
+    const SquareSet* const rearMask = colour == White ? whiteRearMask : blackRearMask;
+    PawnShape shape{0, 0, 0};
+    for (SquareSet pawns = ownPawns; pawns != 0;) {
+        const Square s = popLowestSquare(pawns);
+        const int32_t rank = relativeRank<colour>(s);
+        const bool supported = (supportMask[s] & ownPawns) != 0;
+        if ((passedMask[s] & theirPawns) == 0) {
+            shape.score += 8 * rank + (supported ? 4 * rank : 0);
+            shape.passed |= SquareSet{1} << s;
+        } else if (!supported) {
+            if ((rearMask[s] & ownPawns) == 0)
+                shape.weak |= SquareSet{1} << s;
+            else
+                shape.score -= 4;
+        }
+    }
+    return shape;
+}
+
 bool onCentreFile(Square s) {
     const int32_t file = fileOf(s);
     return file == 3 || file == 4;
@@ -69,8 +100,8 @@ int32_t pawnPlayFromScratch(const Position& position, const PawnShape& shape) {
 // black's), in centipawns, worked out pawn by pawn.
 int32_t pawnStructureFromScratch(const Position& position) {
     const SquareSet white = pawnsOf(position, White), black = pawnsOf(position, Black);
-    const PawnShape whiteShape = pawnShapeOf<White>(white, black);
-    const PawnShape blackShape = pawnShapeOf<Black>(black, white);
+    const PawnShape whiteShape = pawnShapeFromScratch<White>(white, black);
+    const PawnShape blackShape = pawnShapeFromScratch<Black>(black, white);
     return whiteShape.score + pawnPlayFromScratch<White>(position, whiteShape) - blackShape.score -
            pawnPlayFromScratch<Black>(position, blackShape);
 }
@@ -142,6 +173,29 @@ INSTANTIATE_TEST_SUITE_P(
         // 48 - 72 - 48.
         PawnCase{"bothSidesPassed", "7k/8/8/4P3/1p6/p7/8/4K3 w - - 0 1", -72}),
     CaseName());
+
+// Random pawn sets on ranks 2 to 7, from a few pawns to crowded files: the
+// set-wise shape of each colour equals the pawn-by-pawn one.
+TEST(PawnShape, SetWiseShapeMatchesThePawnByPawnOne) {
+    std::mt19937_64 random(20261221);
+    constexpr SquareSet pawnRanks = 0x7E7E7E7E7E7E7E7Eull;
+    for (int32_t round = 0; round < 100000; ++round) {
+        // Fewer pawns in most rounds: a random set thinned out zero to three
+        // times.
+        SquareSet white = random() & pawnRanks, black = random() & pawnRanks & ~white;
+        for (int32_t thin = round % 4; thin > 0; --thin) white &= random(), black &= random();
+        const PawnShape expected[2] = {pawnShapeFromScratch<White>(white, black),
+                                       pawnShapeFromScratch<Black>(black, white)};
+        const PawnShape actual[2] = {pawnShapeOf<White>(white, black),
+                                     pawnShapeOf<Black>(black, white)};
+        for (int32_t colour = White; colour <= Black; ++colour) {
+            EXPECT_EQ(expected[colour].score, actual[colour].score) << white << " " << black;
+            EXPECT_EQ(expected[colour].passed, actual[colour].passed) << white << " " << black;
+            EXPECT_EQ(expected[colour].weak, actual[colour].weak) << white << " " << black;
+        }
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "round " << round;
+    }
+}
 
 // Walks the tree below the position; at every node the score through the
 // pawn table must equal the one worked out pawn by pawn. Returns the nodes.

@@ -77,25 +77,49 @@ inline HashKey castlingKeyChange(const Position& position, Move move) {
     return key;
 }
 
-// The key the position will have after the move, computed without making
-// it: the moved, captured and promoted pieces (en passant included), the
+// The key the position will have after a move, computed without making it:
+// the moved, captured and promoted pieces (en passant included), the
 // en-passant keys and the castling changes. The search uses it to start
-// loading the child's table entry before making the move.
+// loading the child's table entry before making the move. What does not
+// depend on the move is taken once per position, so a node sets one up
+// before its move loop (the position is the same whenever a move is asked
+// about).
+class ChildKeyGuess {
+  public:
+    explicit ChildKeyGuess(const Position& position)
+        : base_(position.hashKey ^ epKey[position.epSquare] ^ epKey[NoSquare]),
+          ours_(pieceKey[position.sideToMove]),
+          theirs_(pieceKey[1 - position.sideToMove]),
+          epSquare_(position.epSquare),
+          behind_(position.sideToMove == White ? -1 : 1) {
+        std::memcpy(&rightsHeld_, position.castleRights, sizeof rightsHeld_);
+    }
+
+    HashKey after(const Position& position, Move move) const {
+        const Square from = moveFrom(move), to = moveTo(move);
+        const PieceType kind = movingKind(move), promotion = movePromotion(move);
+        HashKey key = base_ ^ ours_[kind][from] ^ ours_[promotion != Empty ? promotion : kind][to] ^
+                      theirs_[position.board[to]][to];
+        if (kind == Pawn) {
+            // En passant: the captured pawn stands beside the to-square.
+            if (to == epSquare_) key ^= theirs_[Pawn][to + behind_];
+            // A double step leaves the square it passed as the en-passant square.
+            if (to - from == 2 || from - to == 2) key ^= epKey[NoSquare] ^ epKey[(from + to) / 2];
+        }
+        if (rightsHeld_ != 0) key ^= castlingKeyChange(position, move);
+        return key;
+    }
+
+  private:
+    HashKey base_;  // the key without the en-passant right
+    const HashKey (*ours_)[64];
+    const HashKey (*theirs_)[64];
+    Square epSquare_;
+    int32_t behind_;  // from a to-square to the square behind it, for the side to move
+    uint32_t rightsHeld_;
+};
+
+// The key after one move (ChildKeyGuess for a single question).
 inline HashKey guessKeyAfter(const Position& position, Move move) {
-    const Colour stm = position.sideToMove;
-    const Square from = moveFrom(move), to = moveTo(move);
-    const PieceType kind = movingKind(move), promotion = movePromotion(move);
-    HashKey key = position.hashKey ^ pieceKey[stm][kind][from] ^
-                  pieceKey[stm][promotion != Empty ? promotion : kind][to] ^
-                  pieceKey[1 - stm][position.board[to]][to] ^ epKey[position.epSquare];
-    // En passant: the captured pawn stands beside the to-square.
-    if (kind == Pawn && to == position.epSquare)
-        key ^= pieceKey[1 - stm][Pawn][stm == White ? to - 1 : to + 1];
-    Square ep = NoSquare;
-    if (kind == Pawn && to - from == 2) ep = to - 1;
-    if (kind == Pawn && from - to == 2) ep = to + 1;
-    uint32_t rightsHeld;
-    std::memcpy(&rightsHeld, position.castleRights, sizeof rightsHeld);
-    if (rightsHeld != 0) key ^= castlingKeyChange(position, move);
-    return key ^ epKey[ep];
+    return ChildKeyGuess(position).after(position, move);
 }

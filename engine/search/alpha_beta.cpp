@@ -190,9 +190,10 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     position.bestCaptureGain[k] = 0;
     const int32_t childDepth = depth + ext;
     bool havePrincipalMove = false;
+    const ChildKeyGuess childKey(position);
     Move move;
     while (nextMove(picker, position, ply, move)) {
-        ttPrefetch(them, guessKeyAfter(position, move));
+        ttPrefetch(them, childKey.after(position, move));
         makeMove(position, move);
         int32_t score;
         if (!havePrincipalMove) {

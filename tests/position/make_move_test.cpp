@@ -41,13 +41,18 @@ TEST_F(MakeMoveTest, GuessedKeyIsTheKeyAfterTheMove) {
         setUp(fen);
         Move moves[MoveListSlots + 2];
         const int32_t count = legalMoves(position, moves);
+        // One guess set up for the position serves all its moves, as in a
+        // node's move loop.
+        const ChildKeyGuess childKey(position);
         for (int32_t i = 0; i < count; ++i) {
             uint8_t rights[4];
             std::memcpy(rights, position.castleRights, sizeof rights);
             const HashKey guess = guessKeyAfter(position, moves[i]);
+            const HashKey loopGuess = childKey.after(position, moves[i]);
             makeMove(position, moves[i]);
             if (std::memcmp(rights, position.castleRights, sizeof rights) != 0) ++rightsChanged;
             EXPECT_EQ(guess, position.hashKey) << fen << " move " << std::hex << moves[i];
+            EXPECT_EQ(loopGuess, position.hashKey) << fen << " move " << std::hex << moves[i];
             unmakeMove(position);
         }
     }

@@ -1,12 +1,10 @@
 #include "tablebase/probe.h"
 
 #include "tablebase/block_cache.h"
-#include "tablebase/registry.h"
 #include "tablebase/tb_index.h"
 
 namespace {
 
-constexpr int32_t QueenValue = 900;
 constexpr int32_t KppkpId = 36;
 // Entries of kppkp with the weak side to move that are losses for it
 // whatever the file says.
@@ -61,13 +59,8 @@ int32_t readTableValue(int32_t id, int32_t side, uint32_t index) {
     return byteTableValue(c);
 }
 
-TablebaseProbe tbProbe(const Position& position, int32_t ply) {
-    TablebaseProbe result{false, false, 0};
-    if (position.material[White] > QueenValue && position.material[Black] > QueenValue)
-        return result;
-    const int32_t men = countSquares(position.byColour[White] | position.byColour[Black]);
-    if (men > tablebaseRegistry.maxPieces) return result;
-    result.probed = true;
+TablebaseProbe tbLookUp(const Position& position, int32_t ply) {
+    TablebaseProbe result{true, false, 0};
 
     PieceLists lists[2];
     int32_t counts[2][TbKinds];

@@ -122,10 +122,13 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         }
     }
 
-    int32_t ext = extensionForLastMove(position);
-
+    // The depth change of the node's moves. Nodes not in check take it only
+    // once they know they will search moves: most shallow and quiescence
+    // nodes end at the stand pat.
+    int32_t ext;
     MovePicker picker;
     if (inCheck) {
+        ext = extensionForLastMove(position);
         // Chains of check evasions are the only nodes that can go past the
         // per-ply move lists and killer slots (every other node deeper than
         // ply 48 is a quiescence node that stands pat at ply 64); such a
@@ -138,9 +141,6 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         ext += checkExtension(evasions, ply, search.stats.iteration);
     } else {
         position.inCheck[k] = 0;
-        if (depth < 64 && ext == -OnePly && lastMoveWasHarmless(position)) {
-            ext = -6;
-        }
         if (depth < OnePly || ply > QuiescencePlyLimit) {
             // Quiescence node: stand pat, then only captures that can lift
             // the score to beta.
@@ -152,12 +152,14 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
             if (picker.captureCount == 0) return eval;
             bestScore = eval;
             bestMove = EndOfList;
+            ext = quietNodeExtension(position, depth);
         } else if (depth <= ShallowDepthLimit) {
             // Shallow node: stand pat, then good captures and checks.
             const int32_t eval = evaluate(position);
             if (eval >= alpha) alpha = eval;
             if (eval >= beta) return eval;
             startPicker(picker, position, Shallow, hashMove, ply);
+            ext = quietNodeExtension(position, depth);
             // The loop starts from the evaluation; unlike the quiescence node
             // the shallow node keeps a best move taken from a lower-bound
             // table entry, so that move is stored again (and credited) when
@@ -166,6 +168,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         } else {
             // Full node: the tablebases first, then the null move.
             if (int32_t score; tablebaseScore(search, ply, bestMove, score)) return score;
+            ext = quietNodeExtension(position, depth);
             if ((entry == nullptr || entry->depth < depth - 8 || entry->bound() == LowerBound ||
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {

@@ -112,6 +112,15 @@ inline bool pawnPathIsFree(const Position& position, Square pawnSquare, Colour p
     return ext;
 }
 
+// The depth change of the moves of a node not in check: the last move's
+// extension, or the no-threat reduction (-6) below 16 plies of depth when
+// the last move earned no extension and was harmless.
+[[gnu::always_inline]] inline int32_t quietNodeExtension(const Position& position, int32_t depth) {
+    const int32_t ext = extensionForLastMove(position);
+    if (depth < 64 && ext == -OnePly && lastMoveWasHarmless(position)) return -6;
+    return ext;
+}
+
 // True when the position repeats an earlier one with the same side to move
 // since the last capture or pawn move (search path and game history alike),
 // or when more than 100 plies have passed since that move.

@@ -94,7 +94,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     }
 
     Move hashMove = EndOfList;
-    const TTEntry* entry = ttProbe(position);
+    TTEntry* const bucket = ttBucket(position);
+    const TTEntry* entry = ttProbe(bucket, position);
     int32_t entryScore = 0;
     if (entry != nullptr) {
         entryScore = ttScoreAtPly(*entry, ply);
@@ -177,8 +178,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
                 unmakeNullMove(position);
                 if (score >= beta) {
                     if (!search.stopRequested) {
-                        ttStore(position, storeDepth, bestMove, score, windowAlpha, windowBeta,
-                                ply);
+                        ttStore(bucket, position, storeDepth, bestMove, score, windowAlpha,
+                                windowBeta, ply);
                     }
                     return score;
                 }
@@ -226,7 +227,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
 
     if (bestScore != -SearchInfinity) {
         if (!search.stopRequested) {
-            ttStore(position, storeDepth, bestMove, bestScore, windowAlpha, windowBeta, ply);
+            ttStore(bucket, position, storeDepth, bestMove, bestScore, windowAlpha, windowBeta,
+                    ply);
             // En-passant captures and promotions without capture land on an
             // empty square and count as quiet here.
             if (!isEndOfList(bestMove) && position.board[moveTo(bestMove)] == Empty) {

@@ -60,11 +60,10 @@ void ttClear() {
     }
 }
 
-void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
-             int32_t beta, int32_t ply) {
-    TTEntry* table = ttTable[position.sideToMove];
-    if (table == nullptr) return;
-    TTEntry* first = table + (static_cast<uint32_t>(position.hashKey) & ttMask);
+void ttStore(TTEntry* bucket, const Position& position, int32_t depth, Move move, int32_t score,
+             int32_t alpha, int32_t beta, int32_t ply) {
+    if (bucket == nullptr) return;
+    TTEntry* first = bucket;
     TTEntry* second = first + 1;
     uint64_t key = ttKey(position);
     int32_t age = position.ttAge;

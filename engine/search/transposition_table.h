@@ -56,12 +56,18 @@ inline uint64_t ttKey(const Position& position) {
     return position.hashKey >> 16;
 }
 
-// The entry of the position in its side's table, or null. A found entry
-// takes the position's ttAge. (Inline: every node probes.)
-inline TTEntry* ttProbe(const Position& position) {
+// The bucket of the position in its side's table, or null when the tables
+// are absent. The search takes it once for the node's probe and store.
+inline TTEntry* ttBucket(const Position& position) {
     TTEntry* table = ttTable[position.sideToMove];
     if (table == nullptr) return nullptr;
-    TTEntry* bucket = table + (static_cast<uint32_t>(position.hashKey) & ttMask);
+    return table + (static_cast<uint32_t>(position.hashKey) & ttMask);
+}
+
+// The entry of the position in its bucket (ttBucket), or null. A found entry
+// takes the position's ttAge. (Inline: every node probes.)
+inline TTEntry* ttProbe(TTEntry* bucket, const Position& position) {
+    if (bucket == nullptr) return nullptr;
     const uint64_t key = ttKey(position);
     TTEntry* found;
     if (bucket[0].key() == key) {
@@ -78,11 +84,23 @@ inline TTEntry* ttProbe(const Position& position) {
     return found;
 }
 
-// Stores a search result for the position (depth already at least 0). The
-// bound follows from score against alpha and beta; mate scores are stored
-// relative to the node (mateScoreFromRoot).
-void ttStore(const Position& position, int32_t depth, Move move, int32_t score, int32_t alpha,
-             int32_t beta, int32_t ply);
+// The entry of the position in its side's table, or null.
+inline TTEntry* ttProbe(const Position& position) {
+    return ttProbe(ttBucket(position), position);
+}
+
+// Stores a search result for the position (depth already at least 0) in its
+// bucket (ttBucket; nothing when null). The bound follows from score against
+// alpha and beta; mate scores are stored relative to the node
+// (mateScoreFromRoot).
+void ttStore(TTEntry* bucket, const Position& position, int32_t depth, Move move, int32_t score,
+             int32_t alpha, int32_t beta, int32_t ply);
+
+// The same in the position's own bucket.
+inline void ttStore(const Position& position, int32_t depth, Move move, int32_t score,
+                    int32_t alpha, int32_t beta, int32_t ply) {
+    ttStore(ttBucket(position), position, depth, move, score, alpha, beta, ply);
+}
 
 // Starts loading the bucket of a key in the table of a side into the cache,
 // so that a probe soon after finds it there. The search calls it before

@@ -104,7 +104,7 @@ inline void ttStore(const Position& position, int32_t depth, Move move, int32_t 
 
 // Starts loading the bucket of a key in the table of a side into the cache,
 // so that a probe soon after finds it there. The search calls it before
-// making a move, with the child's key (guessKeyAfter), so that the loading
+// making a move, with the child's key (ChildKeyGuess), so that the loading
 // overlaps the make. Changes nothing.
 inline void ttPrefetch(Colour side, HashKey key) {
     const TTEntry* table = ttTable[side];

@@ -11,6 +11,7 @@
 #include "position/setup.h"
 
 int32_t historyTable[2][25][64][64];
+SquareSet historyRowsInUse[2][25];
 KillerSlot killerMoves[2][MaxSearchPly][2];
 Move pickerMoves[MaxSearchPly][PickerListSlots];
 
@@ -275,6 +276,7 @@ void rememberGoodMove(const Position& position, Move move, int32_t plies, int32_
     int32_t& counter = historyTable[side][balance][from][to];
     int32_t gain = plies * plies;
     counter = counter > INT32_MAX - gain ? INT32_MAX : counter + gain;
+    historyRowsInUse[side][balance] |= SquareSet{1} << from;
     KillerSlot* killers = killerMoves[side][ply];
     if (move != killers[0].move) {
         killers[1] = killers[0];
@@ -324,8 +326,14 @@ int32_t checkingMoves(const Position& position, MoveList list) {
     return count;
 }
 
+void setHistoryCounter(Colour side, int32_t balance, Square from, Square to, int32_t value) {
+    historyTable[side][balance][from][to] = value;
+    historyRowsInUse[side][balance] |= SquareSet{1} << from;
+}
+
 void clearHistoryAndKillers() {
     std::memset(historyTable, 0, sizeof historyTable);
+    std::memset(historyRowsInUse, 0, sizeof historyRowsInUse);
     for (auto& side : killerMoves) {
         for (auto& plySlots : side) {
             for (KillerSlot& slot : plySlots) {
@@ -338,8 +346,18 @@ void clearHistoryAndKillers() {
 
 void ageHistory() {
     // Counters never go below 0 (they only grow, saturating, and are
-    // divided), so the division by 8 is a plain shift.
-    int32_t* counter = &historyTable[0][0][0][0];
-    int32_t* end = counter + sizeof historyTable / sizeof(int32_t);
-    for (; counter != end; ++counter) *counter >>= 3;
+    // divided), so the division by 8 is a plain shift. Only the rows in use
+    // can hold a counter above 0; the rest would stay 0.
+    for (int32_t side = 0; side < 2; ++side) {
+        for (int32_t balance = 0; balance < 25; ++balance) {
+            SquareSet& inUse = historyRowsInUse[side][balance];
+            for (SquareSet rows = inUse; rows;) {
+                const Square from = popLowestSquare(rows);
+                int32_t* row = historyTable[side][balance][from];
+                int32_t left = 0;
+                for (int32_t to = 0; to < 64; ++to) left |= row[to] >>= 3;
+                if (left == 0) inUse &= ~(SquareSet{1} << from);
+            }
+        }
+    }
 }

@@ -45,8 +45,17 @@ struct MovePicker {
     int32_t historyScore[OrderedQuietMoves];
 };
 
-// [side to move][attack balance + 12][from][to]
+// [side to move][attack balance + 12][from][to]. Written only through
+// rememberGoodMove, setHistoryCounter and the clearing and ageing below (a
+// direct write of 0 is harmless), so that historyRowsInUse stays true.
 extern int32_t historyTable[2][25][64][64];
+// [side to move][attack balance + 12]: the from-squares whose row of
+// historyTable may hold a counter above 0; every other row is all 0. Ageing
+// walks only these rows.
+extern SquareSet historyRowsInUse[2][25];
+
+// Sets one history counter (value >= 0) and keeps its row marked in use.
+void setHistoryCounter(Colour side, int32_t balance, Square from, Square to, int32_t value);
 
 struct KillerSlot {
     Move move;        // EndOfList bit when empty
@@ -87,5 +96,6 @@ int32_t checkingMoves(const Position& position, MoveList list);
 // Zeroes the history and empties every killer slot (run at every new game
 // and setup through the position layer's clearSearchTables).
 void clearHistoryAndKillers();
-// Divides every history counter by 8 (after each search).
+// Divides every history counter by 8 (after each search); a row that
+// becomes all 0 is no longer marked in use.
 void ageHistory();

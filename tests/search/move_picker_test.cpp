@@ -1,12 +1,12 @@
 // The move picker's stages in each mode, the killer and history rules, and
 // the checking-move generator.
-#include "search/move_picker.h"
-
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "position/exchange.h"
 #include "position/move_generation.h"
+#include "search/move_picker.h"
 #include "search_fixture.h"
 
 namespace {
@@ -46,8 +46,8 @@ class PickerTest : public SearchTest {
 
     void setHistory(const char* text, int32_t value) {
         Move quiet = move(text);
-        historyTable[White][balanceIndex(search.position, moveTo(quiet))][moveFrom(quiet)]
-                    [moveTo(quiet)] = value;
+        setHistoryCounter(White, balanceIndex(search.position, moveTo(quiet)), moveFrom(quiet),
+                          moveTo(quiet), value);
     }
 
     // Captures split at an exchange value of -100, best first; quiet moves
@@ -231,6 +231,39 @@ TEST_F(PickerTest, RememberGoodMoveUpdatesHistoryAndKillers) {
     // Other plies and the other side are untouched.
     EXPECT_TRUE(isEndOfList(killerMoves[Black][PickerPly][0].move));
     EXPECT_TRUE(isEndOfList(killerMoves[White][PickerPly + 1][0].move));
+}
+
+TEST_F(PickerTest, AgeingDividesEveryCounterByEightAndForgetsRowsThatReachZero) {
+    // Counters spread over both sides, the table's edge balances, rows with
+    // several counters and saturated ones, set through both writers.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int32_t i = 0; i < 3000; ++i) {
+        const uint32_t r = next();
+        const int32_t value =
+            (next() >> 8) % 5 == 0 ? INT32_MAX : static_cast<int32_t>(next() >> 20);
+        setHistoryCounter(static_cast<Colour>(r & 1), static_cast<int32_t>((r >> 1) % 25),
+                          static_cast<Square>((r >> 8) & 63), static_cast<Square>((r >> 14) & 63),
+                          value);
+    }
+    static int32_t expected[2][25][64][64];
+    std::copy(&historyTable[0][0][0][0], &historyTable[0][0][0][0] + 2 * 25 * 64 * 64,
+              &expected[0][0][0][0]);
+    // Ageing until everything is 0, then once more after a fresh good move
+    // in a row that had dropped out.
+    for (int32_t round = 0; round < 12; ++round) {
+        for (int32_t& counter : std::span(&expected[0][0][0][0], 2 * 25 * 64 * 64)) counter /= 8;
+        ageHistory();
+        ASSERT_TRUE(std::equal(&expected[0][0][0][0], &expected[0][0][0][0] + 2 * 25 * 64 * 64,
+                               &historyTable[0][0][0][0]))
+            << "round " << round;
+    }
+    for (const SquareSet& rows : std::span(&historyRowsInUse[0][0], 2 * 25)) EXPECT_EQ(rows, 0u);
+    const Move quiet = move("g2g3");
+    const int32_t balance = balanceIndex(search.position, moveTo(quiet));
+    rememberGoodMove(search.position, quiet, 8, PickerPly);
+    ageHistory();
+    EXPECT_EQ(historyTable[White][balance][moveFrom(quiet)][moveTo(quiet)], 8);
 }
 
 struct CheckCase {

@@ -409,7 +409,7 @@ TEST_F(SearchTest, DecisiveScoreMarksThePlyAndHistoryIsAged) {
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     playGame({"g1h1", "g8h8"});
     // A counter no search can touch (no move goes from a1 to a1).
-    historyTable[White][12][0][0] = 80;
+    setHistoryCounter(White, 12, 0, 0, 80);
     limits.depthLimit = 20;
     capturedOutput([&] { runThink(); });
     EXPECT_EQ(historyTable[White][12][0][0], 10);

@@ -106,8 +106,7 @@ int32_t countCastling(const Position& position) {
 // Every evasion the generators give, made and tested.
 int32_t countEvasions(Position& position) {
     Move moves[MoveListSlots + 2];
-    int32_t count = generateEvasionCaptures(position, moves);
-    count += generateEvasionQuiets(position, moves + count);
+    const int32_t count = generateEvasions(position, moves);
     int32_t legal = 0;
     for (int32_t i = 0; i < count; ++i) legal += leavesOwnKingSafe(position, moves[i]);
     return legal;

@@ -189,12 +189,24 @@ int32_t generateQuiets(const Position& position, MoveList list) {
     return closeList(list, out);
 }
 
-int32_t generateEvasionCaptures(Position& position, MoveList list) {
+namespace {
+
+// What both evasion lists start from: the pieces giving check and the
+// squares the checking sliders would reach past the king.
+struct CheckSituation {
+    SquareSet checkers;
+    SquareSet behindKing;
+};
+
+inline CheckSituation checkSituation(Position& position) {
+    return {checkersOf(position), raysBehindKing(position)};
+}
+
+Move* evasionCaptures(Position& position, Move* out, const CheckSituation& check) {
     const Colour stm = position.sideToMove, opp = 1 - stm;
     const SquareSet own = position.byColour[stm];
     const Square king = position.kingSquare[stm];
-    const SquareSet checkers = checkersOf(position);
-    Move* out = list;
+    const SquareSet checkers = check.checkers;
     if (checkers && (checkers & (checkers - 1)) == 0) {
         const Square v = lowestSquare(checkers);
         const Square ep = position.epSquare;
@@ -228,22 +240,21 @@ int32_t generateEvasionCaptures(Position& position, MoveList list) {
             }
         }
     }
-    const SquareSet behind = raysBehindKing(position);
     const int16_t* attacked = attackCounts(position)[opp];
-    for (SquareSet targets = kingAttack[king] & position.byColour[opp] & ~behind; targets;) {
+    for (SquareSet targets = kingAttack[king] & position.byColour[opp] & ~check.behindKing;
+         targets;) {
         Square to = popLowestSquare(targets);
         if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
     }
-    return closeList(list, out);
+    return out;
 }
 
-int32_t generateEvasionQuiets(Position& position, MoveList list) {
+Move* evasionQuiets(const Position& position, Move* out, const CheckSituation& check) {
     const Colour stm = position.sideToMove, opp = 1 - stm;
     const SquareSet own = position.byColour[stm];
     const Square king = position.kingSquare[stm];
-    const SquareSet checkers = checkersOf(position);
+    const SquareSet checkers = check.checkers;
     const PawnDirections d = pawnDirections(stm);
-    Move* out = list;
     if (checkers && (checkers & (checkers - 1)) == 0) {
         const Square v = lowestSquare(checkers);
         const SquareSet block = between[king][v] & ~bit[v];
@@ -258,13 +269,29 @@ int32_t generateEvasionQuiets(Position& position, MoveList list) {
                     out = pawnMoves(position, out, block & d.lastRank, promotion);
         }
     }
-    const SquareSet behind = raysBehindKing(position);
     const int16_t* attacked = attackCounts(position)[opp];
-    for (SquareSet steps = kingAttack[king] & ~occupied(position) & ~behind; steps;) {
+    for (SquareSet steps = kingAttack[king] & ~occupied(position) & ~check.behindKing; steps;) {
         Square to = popLowestSquare(steps);
         if (attacked[to] == 0) *out++ = makeMoveValue(king, to, King);
     }
-    return closeList(list, out);
+    return out;
+}
+
+}  // namespace
+
+int32_t generateEvasionCaptures(Position& position, MoveList list) {
+    return closeList(list, evasionCaptures(position, list, checkSituation(position)));
+}
+
+int32_t generateEvasionQuiets(Position& position, MoveList list) {
+    return closeList(list, evasionQuiets(position, list, checkSituation(position)));
+}
+
+int32_t generateEvasions(Position& position, MoveList list) {
+    // The check is worked out once for both lists (the pin tests of the
+    // captures put every piece back exactly).
+    const CheckSituation check = checkSituation(position);
+    return closeList(list, evasionQuiets(position, evasionCaptures(position, list, check), check));
 }
 
 int32_t legalMoves(Position& position, MoveList list) {

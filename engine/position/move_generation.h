@@ -28,6 +28,9 @@ int32_t generateEvasionCaptures(Position& position, MoveList list);
 // Non-captures for a side in check: interpositions (not pin-tested) and king
 // steps.
 int32_t generateEvasionQuiets(Position& position, MoveList list);
+// Both evasion lists in one: the captures, then the non-captures, in one
+// list with one end marker.
+int32_t generateEvasions(Position& position, MoveList list);
 
 // Every pseudo-legal move, as the search generates them: the two evasion
 // lists when the side to move is in check, otherwise captures then quiet
@@ -35,8 +38,7 @@ int32_t generateEvasionQuiets(Position& position, MoveList list);
 inline int32_t generatePseudoLegalMoves(Position& position, MoveList list) {
     int32_t count;
     if (sideToMoveInCheck(position)) {
-        count = generateEvasionCaptures(position, list);
-        count += generateEvasionQuiets(position, list + count);
+        count = generateEvasions(position, list);
     } else {
         count = generateCaptures(position, list);
         count += generateQuiets(position, list + count);

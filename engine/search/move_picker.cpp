@@ -109,9 +109,7 @@ void startPicker(MovePicker& picker, Position& position, PickerMode mode, Move h
     picker.quietsHandedOut = 0;
     Move* list = pickerMoves[ply];
     if (mode == Evasions) {
-        int32_t count = generateEvasionCaptures(position, list);
-        count += generateEvasionQuiets(position, list + count);
-        picker.quietCount = count;
+        picker.quietCount = generateEvasions(position, list);
     } else if (mode == Quiescence) {
         picker.quietIndex = threshold;
         picker.capturesGenerated = generateCaptures(position, list);

@@ -1,6 +1,4 @@
 // Generator orders and the legality rules of each generator.
-#include "position/move_generation.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "position/make_move.h"
+#include "position/move_generation.h"
 #include "test_fixture.h"
 
 namespace {
@@ -179,6 +178,9 @@ TEST_F(MoveGenerationTest, EvasionOrdersAndTests) {
         std::memcpy(&before, &position, sizeof before);
         EXPECT_EQ(run(generateEvasionCaptures), c.captures) << c.fen;
         EXPECT_EQ(run(generateEvasionQuiets), c.quiets) << c.fen;
+        Moves both = c.captures;
+        both.insert(both.end(), c.quiets.begin(), c.quiets.end());
+        EXPECT_EQ(run(generateEvasions), both) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << "changed by " << c.fen;
         Moves expectedLegal;
         for (const Moves* part : {&c.captures, &c.quiets})

@@ -294,17 +294,21 @@ int32_t checkingMoves(const Position& position, MoveList list) {
     int32_t count = 0;
 
     // Contact checks: the destination touches the king, is defended by
-    // another of our pieces and attacked by the king alone.
+    // another of our pieces and attacked by the king alone. Those squares
+    // are found first: most often there is none, and no piece's attacks
+    // need to be looked up.
+    SquareSet contact = 0;
+    for (SquareSet near = kingAttack[king] & empty; near;) {
+        const Square to = popLowestSquare(near);
+        if (ourCount[to] > 1 && theirCount[to] == 1) contact |= bit[to];
+    }
     auto contactChecks = [&](PieceType kind, SquareSet pieces, SquareSet nearKing) {
+        const SquareSet goals = nearKing & contact;
+        if (goals == 0) return;
         while (pieces) {
             Square from = popLowestSquare(pieces);
-            SquareSet targets = pieceAttacks(position, kind, us, from) & nearKing & empty;
-            while (targets) {
-                Square to = popLowestSquare(targets);
-                if (ourCount[to] > 1 && theirCount[to] == 1) {
-                    list[count++] = makeMoveValue(from, to, kind);
-                }
-            }
+            SquareSet targets = pieceAttacks(position, kind, us, from) & goals;
+            while (targets) list[count++] = makeMoveValue(from, popLowestSquare(targets), kind);
         }
     };
     contactChecks(Queen, position.byType[Queen] & own, kingAttack[king]);

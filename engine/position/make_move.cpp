@@ -3,6 +3,7 @@
 #include "position/make_move.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "position/castling.h"
@@ -10,6 +11,11 @@
 #include "position/hash_keys.h"
 #include "position/piece_primitives.h"
 #include "position/piece_square_tables.h"
+
+// makeMove saves the sets byColour through byType as one block.
+static_assert(offsetof(Position, byType) + sizeof(Position::byType) -
+                  offsetof(Position, byColour) ==
+              sizeof(UndoRecord::sets));
 
 namespace {
 
@@ -51,6 +57,9 @@ inline void makeMoveOfKind(Position& position, Move move) {
     const Square from = moveFrom(move), to = moveTo(move);
     const int32_t ply = position.ply;
     UndoRecord& undo = position.undo[ply];
+    std::memcpy(undo.sets, position.byColour, sizeof undo.sets);
+    undo.material[White] = position.material[White];
+    undo.material[Black] = position.material[Black];
     std::memcpy(undo.castleRights, position.castleRights, sizeof undo.castleRights);
     undo.pstScore = position.pstScore;
     undo.epSquare = position.epSquare;
@@ -167,40 +176,37 @@ void unmakeMove(Position& position) {
 #endif
     const int32_t ply = --position.ply;
     --position.countLevel;
-    const Colour stm = 1 - position.sideToMove, opp = 1 - stm;
+    const Colour stm = 1 - position.sideToMove;
     position.sideToMove = stm;
     const Move move = position.movesPlayed[ply];
     const Square from = moveFrom(move), to = moveTo(move);
-    const PieceType kind = movingKind(move), promotion = movePromotion(move);
+    const PieceType kind = movingKind(move);
     const UndoRecord& undo = position.undo[ply];
-    SquareSet unused;
 
-    if (kind == King) {
-        if (isCastling(move)) {
-            const CastlingSquares& castling = castlingOf(stm, to);
-            movePieceOfKind<false, false, Rook>(position, stm, Rook, castling.rookTo,
-                                                castling.rookFrom);
-        }
-        position.kingSquare[stm] = from;
-    }
-    if (promotion != Empty) {
-        removePieceWith<false, false>(position, unused, stm, promotion, to);
-        addPieceWith<false, false>(position, unused, stm, Pawn, to);
-    }
-    if (undo.captured == Empty) {
-        movePieceOfKind<false, false>(position, stm, kind, to, from);
-    } else {
-        replacePieceWith<false, false>(position, unused, stm, kind, opp, undo.captured, to);
-        addPieceWith<false, false>(position, unused, stm, kind, from);
-    }
+    // The sets and the scalars come back from the record; only the squares
+    // the move touched are put back on the board.
+    std::memcpy(position.byColour, undo.sets, sizeof undo.sets);
+    position.material[White] = undo.material[White];
+    position.material[Black] = undo.material[Black];
     std::memcpy(position.castleRights, undo.castleRights, sizeof position.castleRights);
     position.pstScore = undo.pstScore;
     position.epSquare = undo.epSquare;
     position.hashKey = undo.hashKey;
-    // An en-passant capture: the captured pawn goes back beside the to-square.
-    if (undo.captured == Pawn && to == position.epSquare) {
-        Square pawnSquare = stm == White ? to - 1 : to + 1;
-        movePieceOfKind<false, false, Pawn>(position, opp, Pawn, to, pawnSquare);
+    position.board[from] = kind;
+    if (undo.captured == Pawn && to == undo.epSquare) {
+        // En passant: the captured pawn stood beside the to-square.
+        position.board[to] = Empty;
+        position.board[stm == White ? to - 1 : to + 1] = Pawn;
+    } else {
+        position.board[to] = undo.captured;
+    }
+    if (kind == King) {
+        if (isCastling(move)) {
+            const CastlingSquares& castling = castlingOf(stm, to);
+            position.board[castling.rookTo] = Empty;
+            position.board[castling.rookFrom] = Rook;
+        }
+        position.kingSquare[stm] = from;
     }
 #ifndef NDEBUG
     assertConsistentAfter(before, position);

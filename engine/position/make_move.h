@@ -1,7 +1,8 @@
 // Making and unmaking moves. makeMove updates everything incrementally
-// (board, sets, material, pstScore, attack counts, key); unmakeMove restores
-// the board and sets incrementally, the attack counts by stepping back to the
-// table below and the rest from the undo record.
+// (board, sets, material, pstScore, attack counts, key) and saves the sets
+// and scalars it changes in the undo record; unmakeMove restores those from
+// the record, the board's touched squares from the move, and the attack
+// counts by stepping back to the table below.
 #pragma once
 
 #include <cstdint>

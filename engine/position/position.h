@@ -19,13 +19,19 @@ constexpr int32_t SearchPlyReserve = 128;
 // Attack counts of one position: [colour][square].
 using AttackCounts = int16_t[2][64];
 
+// Sets of a position that makeMove saves as one block: byColour, the three
+// rotated occupancy sets and byType, which lie side by side in Position.
+constexpr int32_t SavedSetCount = 12;
+
 // State saved by makeMove so that unmakeMove can restore it.
 struct UndoRecord {
+    SquareSet sets[SavedSetCount];  // byColour through byType before the move
+    HashKey hashKey;
     int32_t pstScore;
     int32_t captured;  // kind that stood on the to-square, 0 for none
-    uint8_t castleRights[4];
     int32_t epSquare;
-    HashKey hashKey;
+    uint8_t castleRights[4];
+    int32_t material[2];
 };
 
 struct Position {

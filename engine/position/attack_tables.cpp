@@ -118,6 +118,7 @@ SquareSet neighbourFiles(Square s, int32_t rankLow, int32_t rankHigh) {
 
 SquareSet bit[64];
 OccupancyBits occupancyBits[64];
+SquareLines squareLines[64];
 SquareSet kingAttack[64];
 SquareSet knightAttack[64];
 SquareSet orthogonalStep[64];
@@ -219,6 +220,9 @@ void buildAttackTables() {
     buildSliderTable(diagBAttack, [](Square s, Square* line, int32_t& where) {
         return diagonalLine(s, -1, line, where);
     });
+    for (Square s = 0; s < 64; ++s)
+        squareLines[s] = {fileAttack[s][0] | rankAttack[s][0],
+                          diagAAttack[s][0] | diagBAttack[s][0]};
     buildLineRelations();
     buildPawnMasks();
 }

@@ -24,6 +24,12 @@ struct OccupancyBits {
     SquareSet diagB;  // bit diagBIndex[s]
 };
 extern OccupancyBits occupancyBits[64];
+// The lines through each square on an empty board, the square excepted.
+struct SquareLines {
+    SquareSet straight;  // file and rank
+    SquareSet diagonal;  // both diagonals
+};
+extern SquareLines squareLines[64];
 extern SquareSet kingAttack[64];
 extern SquareSet knightAttack[64];
 extern SquareSet orthogonalStep[64];

@@ -34,17 +34,22 @@ inline void countAttacks(Position& position, Colour colour, SquareSet attacks, i
 // What a rook and a bishop standing on a square would reach with the current
 // occupancy (the square's own bit plays no part). Every slider attack set and
 // every ray correction at that square is made of these two look-ups, so a
-// primitive takes them once and shares them.
+// primitive takes those it needs once and shares them (a look-up not taken
+// is 0).
 struct LineAttacks {
     SquareSet straight;
     SquareSet diagonal;
 };
-inline LineAttacks lineAttacksFrom(const Position& position, Square s) {
-    return {rookAttacks(position, s), bishopAttacks(position, s)};
+inline constexpr bool movesStraight(PieceType kind) {
+    return kind == Rook || kind == Queen;
 }
-
-inline constexpr bool isSlider(PieceType kind) {
-    return kind == Rook || kind == Bishop || kind == Queen;
+inline constexpr bool movesDiagonally(PieceType kind) {
+    return kind == Bishop || kind == Queen;
+}
+// The line look-ups at a square that pieces of two kinds need.
+inline LineAttacks lineAttacksFor(const Position& position, Square s, PieceType a, PieceType b) {
+    return {movesStraight(a) || movesStraight(b) ? rookAttacks(position, s) : 0,
+            movesDiagonally(a) || movesDiagonally(b) ? bishopAttacks(position, s) : 0};
 }
 
 // Attack set of a piece of the kind and colour on s, taken from the square's
@@ -63,50 +68,44 @@ inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
     }
 }
 
-// Sliders of both colours that reached an emptied square now see through it
-// (delta +1), or stop at a newly occupied one (delta -1). The square must be
-// empty in the occupancy sets and lines must be its line look-ups. Gives
-// raysThrough for each colour whose count at the square is not 0: with the
-// square empty, what a slider on q reaches past it is what a slider on the
-// square reaches along the same line away from q, so the line look-ups from
-// the square serve every slider and both colours.
-inline void correctRaysAlong(Position& position, Square square, int16_t delta,
-                             const LineAttacks& lines) {
-    const bool white = attackCounts(position)[White][square] != 0;
-    const bool black = attackCounts(position)[Black][square] != 0;
-    if (!white && !black) return;
-    const SquareSet queens = position.byType[Queen];
-    const SquareSet straight = lines.straight & (position.byType[Rook] | queens);
-    const SquareSet diagonal = lines.diagonal & (position.byType[Bishop] | queens);
-    for (Colour c = White; c <= Black; ++c) {
-        if (!(c == White ? white : black)) continue;
-        // Each ray lies on a line through the square, so it meets the line
-        // look-ups of the other direction nowhere.
-        SquareSet rays = 0;
-        for (SquareSet q = (straight | diagonal) & position.byColour[c]; q;)
-            rays |= beyond[popLowestSquare(q)][square];
-        countAttacks(position, c, rays & (lines.straight | lines.diagonal), delta);
-    }
-}
-// The same, taking the line look-ups only when some piece attacks the square.
-inline void correctRaysThrough(Position& position, Square square, int16_t delta) {
-    if (attackCounts(position)[White][square] == 0 && attackCounts(position)[Black][square] == 0)
-        return;
-    correctRaysAlong(position, square, delta, lineAttacksFrom(position, square));
-}
-
-// A piece leaving or entering a square in full mode: its attack set from
-// the square, and the ray corrections there, sharing the line look-ups when
-// the piece is a slider. The square must be empty in the occupancy sets.
+// A piece of the kind and colour leaving an empty square (rayDelta +1) or
+// entering it (rayDelta -1), in full mode: returns its attack set from the
+// square, and corrects the counts of the sliders of both colours that reach
+// the square, which now see through it (+1) or stop there (-1). The square
+// must be empty in the occupancy sets. Gives raysThrough for each colour
+// whose count at the square is not 0: with the square empty, what a slider
+// on q reaches past it is what a slider on the square reaches along the same
+// line away from q, so the line look-ups from the square serve every slider
+// and both colours. A line look-up is taken only when the piece moves along
+// it or a slider of such a colour stands on it.
 inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType kind, Square square,
                                   int16_t rayDelta) {
-    if (isSlider(kind)) {
-        const LineAttacks lines = lineAttacksFrom(position, square);
-        correctRaysAlong(position, square, rayDelta, lines);
-        return attacksUsingLines(kind, colour, square, lines);
+    AttackCounts& counts = attackCounts(position);
+    const bool white = counts[White][square] != 0;
+    const bool black = counts[Black][square] != 0;
+    const SquareSet watchers =
+        (white ? position.byColour[White] : 0) | (black ? position.byColour[Black] : 0);
+    const SquareSet queens = position.byType[Queen];
+    const SquareSet straightSliders =
+        watchers & (position.byType[Rook] | queens) & squareLines[square].straight;
+    const SquareSet diagonalSliders =
+        watchers & (position.byType[Bishop] | queens) & squareLines[square].diagonal;
+    const LineAttacks lines{
+        movesStraight(kind) || straightSliders ? rookAttacks(position, square) : 0,
+        movesDiagonally(kind) || diagonalSliders ? bishopAttacks(position, square) : 0};
+    const SquareSet reaching =
+        (lines.straight & straightSliders) | (lines.diagonal & diagonalSliders);
+    if (reaching) {
+        for (Colour c = White; c <= Black; ++c) {
+            // Each ray lies on a line through the square, so it meets the
+            // line look-ups of the other direction nowhere.
+            SquareSet rays = 0;
+            for (SquareSet q = reaching & position.byColour[c]; q;)
+                rays |= beyond[popLowestSquare(q)][square];
+            countAttacks(position, c, rays & (lines.straight | lines.diagonal), rayDelta);
+        }
     }
-    correctRaysThrough(position, square, rayDelta);
-    return stepperAttacks(kind, colour, square);
+    return attacksUsingLines(kind, colour, square, lines);
 }
 
 // A piece's share of pstScore (white's sum minus black's).
@@ -236,9 +235,7 @@ inline void replacePieceWith(Position& position, SquareSet& out, Colour captured
     position.byColour[moverColour] |= bit[square];
     position.byType[moverKind] |= bit[square];
     if constexpr (fullFlag) {
-        const LineAttacks lines = isSlider(capturedKind) || isSlider(moverKind)
-                                      ? lineAttacksFrom(position, square)
-                                      : LineAttacks{0, 0};
+        const LineAttacks lines = lineAttacksFor(position, square, capturedKind, moverKind);
         const SquareSet lost = attacksUsingLines(capturedKind, capturedColour, square, lines);
         const SquareSet gained = attacksUsingLines(moverKind, moverColour, square, lines);
         countAttacks(position, capturedColour, lost, -1);

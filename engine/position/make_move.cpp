@@ -50,9 +50,11 @@ void assertConsistentAfterMove(const ChangeSnapshot& before, const Position& pos
 
 // makeMove for a moving kind known at compile time, so that the attack
 // look-ups and the kind's own rules (en passant and promotion, castling,
-// the rook's rights) are chosen by the compiler.
+// the rook's rights) are chosen by the compiler. Each kind is a function of
+// its own, so that makeMove only dispatches (one of them inlined there would
+// give makeMove its large frame for every kind).
 template <PieceType kind>
-inline void makeMoveOfKind(Position& position, Move move) {
+[[gnu::noinline]] void makeMoveOfKind(Position& position, Move move) {
     const Colour stm = position.sideToMove, opp = 1 - stm;
     const Square from = moveFrom(move), to = moveTo(move);
     const int32_t ply = position.ply;

@@ -1,7 +1,8 @@
-// The four piece primitives that make and unmake are built from, and the
+// The four piece primitives that makeMove is built from, and the
 // attack-count updates they use. keyFlag XORs the piece keys into hashKey;
 // fullFlag also keeps pstScore and the attack counts and reports attack sets.
-// Without fullFlag only board, the five sets and material change.
+// Without fullFlag only board, the five sets and material change. (unmakeMove
+// needs none of them: it restores what makeMove saved.)
 #pragma once
 
 #include <cstdint>

@@ -128,6 +128,10 @@ SquareSet fileAttack[64][256];
 SquareSet rankAttack[64][256];
 SquareSet diagAAttack[64][256];
 SquareSet diagBAttack[64][256];
+SquareSet fileAttackInner[64][64];
+SquareSet rankAttackInner[64][64];
+SquareSet diagAAttackInner[64][64];
+SquareSet diagBAttackInner[64][64];
 SquareSet between[64][64];
 int32_t lineType[64][64];
 SquareSet beyond[64][64];
@@ -223,6 +227,14 @@ void buildAttackTables() {
     for (Square s = 0; s < 64; ++s)
         squareLines[s] = {fileAttack[s][0] | rankAttack[s][0],
                           diagAAttack[s][0] | diagBAttack[s][0]};
+    for (Square s = 0; s < 64; ++s) {
+        for (uint32_t inner = 0; inner < 64; ++inner) {
+            fileAttackInner[s][inner] = fileAttack[s][inner << 1];
+            rankAttackInner[s][inner] = rankAttack[s][inner << 1];
+            diagAAttackInner[s][inner] = diagAAttack[s][inner << 1];
+            diagBAttackInner[s][inner] = diagBAttack[s][inner << 1];
+        }
+    }
     buildLineRelations();
     buildPawnMasks();
 }

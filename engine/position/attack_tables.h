@@ -39,6 +39,14 @@ extern SquareSet fileAttack[64][256];
 extern SquareSet rankAttack[64][256];
 extern SquareSet diagAAttack[64][256];
 extern SquareSet diagBAttack[64][256];
+// The same four tables indexed by the window's six inner bits: the squares
+// at a line's ends never change what a slider on it reaches, so 64 entries
+// a square give every set, in a quarter of the memory. The look-ups below
+// read these, which keeps them in the processor's nearer caches.
+extern SquareSet fileAttackInner[64][64];
+extern SquareSet rankAttackInner[64][64];
+extern SquareSet diagAAttackInner[64][64];
+extern SquareSet diagBAttackInner[64][64];
 extern SquareSet between[64][64];
 extern int32_t lineType[64][64];
 extern SquareSet beyond[64][64];
@@ -66,17 +74,24 @@ inline uint32_t occupancyWindow(SquareSet occupancy, int32_t start) {
 #endif
 }
 
+// The six inner bits of a window (its bits 1 to 6), the index of the
+// compact tables.
+inline uint32_t innerWindow(uint32_t window) {
+    return (window >> 1) & 63;
+}
+
 inline SquareSet fileAttacks(const Position& position, Square s) {
-    return fileAttack[s][occupancyWindow(position.byColour[0] | position.byColour[1], s & ~7)];
+    return fileAttackInner[s][innerWindow(
+        occupancyWindow(position.byColour[0] | position.byColour[1], s & ~7))];
 }
 inline SquareSet rankAttacks(const Position& position, Square s) {
-    return rankAttack[s][occupancyWindow(position.occupiedRot90, (s & 7) * 8)];
+    return rankAttackInner[s][innerWindow(occupancyWindow(position.occupiedRot90, (s & 7) * 8))];
 }
 inline SquareSet diagAAttacks(const Position& position, Square s) {
-    return diagAAttack[s][occupancyWindow(position.occupiedDiagA, diagAStart[s])];
+    return diagAAttackInner[s][innerWindow(occupancyWindow(position.occupiedDiagA, diagAStart[s]))];
 }
 inline SquareSet diagBAttacks(const Position& position, Square s) {
-    return diagBAttack[s][occupancyWindow(position.occupiedDiagB, diagBStart[s])];
+    return diagBAttackInner[s][innerWindow(occupancyWindow(position.occupiedDiagB, diagBStart[s]))];
 }
 inline SquareSet bishopAttacks(const Position& position, Square s) {
     return diagAAttacks(position, s) | diagBAttacks(position, s);

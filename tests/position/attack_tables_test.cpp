@@ -50,6 +50,25 @@ TEST_F(AttackTablesTest, SliderWindowsStopAtTheFirstBlocker) {
     EXPECT_EQ(diagBAttack[sq("h1")][0x00], squares({"g2", "f3", "e4", "d5", "c6", "b7", "a8"}));
 }
 
+// The compact tables the look-ups read give the full table's set for every
+// window, whatever the window's end bits hold.
+TEST_F(AttackTablesTest, CompactTablesAgreeWithTheFullOnes) {
+    const struct {
+        const SquareSet (*full)[256];
+        const SquareSet (*inner)[64];
+    } tables[] = {{fileAttack, fileAttackInner},
+                  {rankAttack, rankAttackInner},
+                  {diagAAttack, diagAAttackInner},
+                  {diagBAttack, diagBAttackInner}};
+    for (const auto& table : tables) {
+        for (Square s = 0; s < 64; ++s) {
+            for (uint32_t window = 0; window < 256; ++window)
+                ASSERT_EQ(table.inner[s][innerWindow(window)], table.full[s][window])
+                    << s << " " << window;
+        }
+    }
+}
+
 TEST_F(AttackTablesTest, LookUpsReadTheRotatedSets) {
     Position& position = firstPosition();
     ASSERT_EQ(setupFromFenLine(position, "4k3/3p4/8/8/3R4/1p6/8/K2n4 w - -"), 0);

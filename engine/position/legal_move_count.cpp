@@ -9,8 +9,6 @@
 // evasion the generators give.
 #include "position/legal_move_count.h"
 
-#include <initializer_list>
-
 #include "platform/processor_dispatch.h"
 #include "position/attack_tables.h"
 #include "position/castling.h"
@@ -28,10 +26,6 @@ struct Pin {
 };
 // A king stands on at most eight lines.
 constexpr int32_t MaxPins = 8;
-
-inline SquareSet occupied(const Position& position) {
-    return position.byColour[White] | position.byColour[Black];
-}
 
 // The pieces of the side to move that stand alone between their king and an
 // opponent slider moving along that line.
@@ -90,17 +84,8 @@ int32_t countEnPassant(Position& position) {
 
 // Castling moves, on the generator's conditions (the king is not in check).
 int32_t countCastling(const Position& position) {
-    const Colour stm = position.sideToMove;
-    const int16_t* attacked = attackCounts(position)[1 - stm];
-    const SquareSet occupancy = occupied(position);
-    int32_t count = 0;
-    for (const CastlingSide side : {Kingside, Queenside}) {
-        const CastlingSquares& castling = castlingSquares[stm][side];
-        if (position.castleRights[castleRight(stm, side)] && !(occupancy & castling.between) &&
-            attacked[castling.rookTo] == 0 && attacked[castling.kingTo] == 0)
-            ++count;
-    }
-    return count;
+    const int16_t* attacked = attackCounts(position)[1 - position.sideToMove];
+    return castlingOpen(position, Kingside, attacked) + castlingOpen(position, Queenside, attacked);
 }
 
 // Every evasion the generators give, made and tested.

@@ -12,10 +12,6 @@
 
 namespace {
 
-inline SquareSet occupied(const Position& position) {
-    return position.byColour[White] | position.byColour[Black];
-}
-
 // One move per target square, ascending.
 inline Move* emitTargets(Move* out, Square from, SquareSet targets, PieceType kind) {
     while (targets) *out++ = makeMoveValue(from, popLowestSquare(targets), kind);
@@ -179,11 +175,8 @@ int32_t generateQuiets(const Position& position, MoveList list) {
     const Square home = castlingSquares[stm][Kingside].kingFrom;
     if (attacked[home] == 0) {
         for (const CastlingSide side : {Kingside, Queenside}) {
-            const CastlingSquares& castling = castlingSquares[stm][side];
-            if (position.castleRights[castleRight(stm, side)] &&
-                !(occupied(position) & castling.between) && attacked[castling.rookTo] == 0 &&
-                attacked[castling.kingTo] == 0)
-                *out++ = makeMoveValue(home, castling.kingTo, King);
+            if (castlingOpen(position, side, attacked))
+                *out++ = makeMoveValue(home, castlingSquares[stm][side].kingTo, King);
         }
     }
     return closeList(list, out);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "position/castling.h"
 #include "position/make_move.h"
 #include "position/position.h"
 #include "position/types.h"
@@ -31,6 +32,17 @@ int32_t generateEvasionQuiets(Position& position, MoveList list);
 // Both evasion lists in one: the captures, then the non-captures, in one
 // list with one end marker.
 int32_t generateEvasions(Position& position, MoveList list);
+
+// True when the side to move, not in check, may castle on the side: the
+// right is held (so king and rook stand on their home squares), the squares
+// between them are empty, and the squares the king crosses and reaches are
+// not attacked (attacked: the opponent's attack counts).
+inline bool castlingOpen(const Position& position, CastlingSide side, const int16_t* attacked) {
+    const CastlingSquares& castling = castlingSquares[position.sideToMove][side];
+    return position.castleRights[castleRight(position.sideToMove, side)] &&
+           !(occupied(position) & castling.between) && attacked[castling.rookTo] == 0 &&
+           attacked[castling.kingTo] == 0;
+}
 
 // Every pseudo-legal move, as the search generates them: the two evasion
 // lists when the side to move is in check, otherwise captures then quiet

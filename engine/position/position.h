@@ -80,6 +80,11 @@ inline void setComputerSide(Position& position, Colour colour) {
     position.computerSide = colour;
 }
 
+// Every square a piece stands on.
+inline SquareSet occupied(const Position& position) {
+    return position.byColour[White] | position.byColour[Black];
+}
+
 // True when the side to move's king is attacked.
 inline bool sideToMoveInCheck(const Position& position) {
     Colour stm = position.sideToMove;

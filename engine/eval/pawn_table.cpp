@@ -28,7 +28,9 @@ WITH_POPCOUNT_CLONES void fillPawnTableEntry(PawnTableEntry& entry, SquareSet wh
 namespace {
 
 // Every entry starts as the entry of a board without pawns, so that an entry
-// never written is right for the two empty sets it holds.
+// never written is right for the two empty sets it holds. This runs before
+// main: the entry of two empty sets reads none of the tables built at
+// start-up.
 struct PawnTableStart {
     PawnTableStart() {
         fillPawnTableEntry(pawnTable[0], 0, 0);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,12 +172,12 @@ int32_t walkedExchangeValue(const Position& position, Move move) {
     return gain[0];
 }
 
-// At every node two plies below the perft suite's positions: each capture's
-// value against the walked one, and the partial sort against the full one for
-// thresholds of every node type (the same count, the same best gain unless
-// nothing reaches a threshold above 0, the same moves up to the count; the
-// rest, sorted afterwards, in the full sort's order).
-int32_t comparePartialSort(Position& position, int32_t depth) {
+// At one node: each capture's value against the walked one, and the
+// partial sort against the full one for thresholds of every node type (the
+// same count, the same best gain unless nothing reaches a threshold above 0,
+// the same moves up to the count; the rest, sorted afterwards, in the full
+// sort's order). Returns the number of sorts compared.
+int32_t comparePartialSort(Position& position) {
     int32_t compared = 0;
     if (!sideToMoveInCheck(position)) {
         Move full[MoveListSlots + 2], partial[MoveListSlots + 2];
@@ -204,26 +203,14 @@ int32_t comparePartialSort(Position& position, int32_t depth) {
             ++compared;
         }
     }
-    if (depth == 0) return compared;
-    Move moves[MoveListSlots + 2];
-    const int32_t count = legalMoves(position, moves);
-    for (int32_t i = 0; i < count && !::testing::Test::HasFailure(); ++i) {
-        makeMove(position, moves[i]);
-        compared += comparePartialSort(position, depth - 1);
-        unmakeMove(position);
-    }
     return compared;
 }
 
 TEST_F(ExchangeTest, ValuesAndPartialSortMatchOnTheSuiteTrees) {
-    std::ifstream file(std::string(TEST_DATA_DIR) + "/perft.epd");
-    std::string line;
-    int32_t compared = 0;
-    while (std::getline(file, line)) {
-        if (line.empty()) continue;
-        const std::string fen = line.substr(0, line.find(';'));
+    int64_t compared = 0;
+    for (const std::string& fen : perftSuiteFens()) {
         setUp(fen.c_str());
-        compared += comparePartialSort(position, 2);
+        compared += sumOverTree(position, 2, comparePartialSort);
         ASSERT_FALSE(HasFailure()) << "below " << fen;
     }
     EXPECT_GT(compared, 50000);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "position/make_move.h"
@@ -54,32 +53,17 @@ TEST_F(LegalMoveCountTest, PinsEnPassantAndChecks) {
     }
 }
 
-// Walks the tree below the position and compares the two counts at every
-// node; returns the number of nodes compared.
-int64_t compareBelow(Position& position, int32_t depth) {
-    const int32_t expected = listCount(position);
-    EXPECT_EQ(countLegalMoves(position), expected);
-    if (::testing::Test::HasFailure() || depth == 0) return 1;
-    Move moves[MoveListSlots + 2];
-    const int32_t count = legalMoves(position, moves);
-    int64_t nodes = 1;
-    for (int32_t i = 0; i < count && !::testing::Test::HasFailure(); ++i) {
-        makeMove(position, moves[i]);
-        nodes += compareBelow(position, depth - 1);
-        unmakeMove(position);
-    }
-    return nodes;
+// Compares the two counts at a node; counts the node.
+int64_t compareCounts(Position& position) {
+    EXPECT_EQ(countLegalMoves(position), listCount(position));
+    return 1;
 }
 
 TEST_F(LegalMoveCountTest, EveryNodeOfTheSuiteTreesMatchesTheList) {
-    std::ifstream file(std::string(TEST_DATA_DIR) + "/perft.epd");
-    std::string line;
     int64_t nodes = 0;
-    while (std::getline(file, line)) {
-        if (line.empty()) continue;
-        const std::string fen = line.substr(0, line.find(';'));
+    for (const std::string& fen : perftSuiteFens()) {
         setUp(fen.c_str());
-        nodes += compareBelow(position, 2);
+        nodes += sumOverTree(position, 2, compareCounts);
         ASSERT_FALSE(HasFailure()) << "below " << fen;
     }
     EXPECT_GT(nodes, 10000);

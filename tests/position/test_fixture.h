@@ -1,12 +1,18 @@
 // Shared helpers of the position tests: tables built once, positions from
-// FEN text, moves from coordinate text.
+// FEN text, moves from coordinate text, the perft suite's positions and a
+// walk over the legal-move tree below a position.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "position/attack_tables.h"
+#include "position/make_move.h"
+#include "position/move_generation.h"
 #include "position/position.h"
 #include "position/setup.h"
 #include "position/types.h"
@@ -69,3 +75,30 @@ class PositionTest : public ::testing::Test {
     Position& position = firstPosition();
     void setUp(const char* fen) { ASSERT_EQ(setupFromFenLine(position, fen), 0) << fen; }
 };
+
+// The FEN text of every position of the perft suite.
+inline std::vector<std::string> perftSuiteFens() {
+    std::vector<std::string> fens;
+    std::ifstream file(std::string(TEST_DATA_DIR) + "/perft.epd");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty()) fens.push_back(line.substr(0, line.find(';')));
+    }
+    return fens;
+}
+
+// Calls check at every node of the legal-move tree depth plies deep below
+// the position (the position itself first) and sums what it returns; goes
+// no further once a test has failed.
+template <typename Check>
+int64_t sumOverTree(Position& position, int32_t depth, const Check& check) {
+    int64_t sum = check(position);
+    if (depth == 0 || ::testing::Test::HasFailure()) return sum;
+    Move moves[MoveListSlots + 2];
+    const int32_t count = legalMoves(position, moves);
+    for (int32_t i = 0; i < count && !::testing::Test::HasFailure(); ++i) {
+        makeMove(position, moves[i]);
+        sum += sumOverTree(position, depth - 1, check);
+        unmakeMove(position);
+    }
+    return sum;
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "position/attack_count_changes.h"
 #include "position/attack_tables.h"
 #include "position/hash_keys.h"
 #include "position/piece_square_tables.h"
@@ -26,10 +27,17 @@ inline void clearOccupied(Position& position, Square s) {
     position.occupiedDiagB &= ~bits.diagB;
 }
 
-// Counts a set of attacks of a colour up or down.
+// Counts a set of attacks of a colour up or down, square by square (the ray
+// corrections' sets are small and most often empty).
 inline void countAttacks(Position& position, Colour colour, SquareSet attacks, int16_t delta) {
     int16_t* counts = attackCounts(position)[colour];
     for (SquareSet rest = attacks; rest;) counts[popLowestSquare(rest)] += delta;
+}
+
+// Counts the squares of up one up and those of down one down in a colour's
+// counts.
+inline void countAttackChanges(Position& position, Colour colour, SquareSet up, SquareSet down) {
+    changeAttackCounts(attackCounts(position)[colour], up, down);
 }
 
 // What a rook and a bishop standing on a square would reach with the current
@@ -141,7 +149,7 @@ inline void removePieceWith(Position& position, SquareSet& out, Colour colour, P
     // attacks are counted down: the corrections read the counts at the
     // square, which the piece never attacks itself, so the order changes
     // nothing.
-    if constexpr (fullFlag) countAttacks(position, colour, out, -1);
+    if constexpr (fullFlag) countAttackChanges(position, colour, 0, out);
 }
 
 template <bool keyFlag, bool fullFlag>
@@ -154,7 +162,7 @@ inline void addPieceWith(Position& position, SquareSet& out, Colour colour, Piec
         int32_t phase = gamePhase(position);
         position.pstScore += pstTerm(phase, colour, kind, square);
         out = attacksAndRaysAt(position, colour, kind, square, -1);
-        countAttacks(position, colour, out, 1);
+        countAttackChanges(position, colour, out, 0);
     }
     position.byColour[colour] |= bit[square];
     position.byType[kind] |= bit[square];
@@ -197,8 +205,7 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
         // only to skip squares no piece of a colour attacks; the mover never
         // attacks its own square, so the order of the updates changes
         // nothing.)
-        countAttacks(position, colour, before & ~after, -1);
-        countAttacks(position, colour, after & ~before, 1);
+        countAttackChanges(position, colour, after, before);
         position.gainedAttacks[position.ply] = after & ~before;
     }
     position.byColour[colour] |= bit[to];
@@ -213,9 +220,10 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
 // from, when it was lifted there): squares it attacks from both keep their
 // count.
 template <bool keyFlag, bool fullFlag>
-inline void replacePieceWith(Position& position, SquareSet& out, Colour capturedColour,
-                             PieceType capturedKind, Colour moverColour, PieceType moverKind,
-                             Square square, SquareSet moverBefore = 0) {
+[[gnu::always_inline]] inline void replacePieceWith(Position& position, SquareSet& out,
+                                                    Colour capturedColour, PieceType capturedKind,
+                                                    Colour moverColour, PieceType moverKind,
+                                                    Square square, SquareSet moverBefore = 0) {
     out = 0;
     position.board[square] = moverKind;
     position.material[capturedColour] -= pieceValue[capturedKind];
@@ -239,9 +247,8 @@ inline void replacePieceWith(Position& position, SquareSet& out, Colour captured
         const LineAttacks lines = lineAttacksFor(position, square, capturedKind, moverKind);
         const SquareSet lost = attacksUsingLines(capturedKind, capturedColour, square, lines);
         const SquareSet gained = attacksUsingLines(moverKind, moverColour, square, lines);
-        countAttacks(position, capturedColour, lost, -1);
-        countAttacks(position, moverColour, moverBefore & ~gained, -1);
-        countAttacks(position, moverColour, gained & ~moverBefore, 1);
+        countAttackChanges(position, capturedColour, 0, lost);
+        countAttackChanges(position, moverColour, gained, moverBefore);
         out = lost | gained;
     }
     if constexpr (keyFlag)

@@ -218,7 +218,8 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
 // In full mode moverBefore holds attacks of the mover that are still
 // counted although it no longer makes them (those from the square it came
 // from, when it was lifted there): squares it attacks from both keep their
-// count.
+// count. Always inlined: each capturing make then knows its kinds, and the
+// compiler would otherwise keep this one out of line.
 template <bool keyFlag, bool fullFlag>
 [[gnu::always_inline]] inline void replacePieceWith(Position& position, SquareSet& out,
                                                     Colour capturedColour, PieceType capturedKind,

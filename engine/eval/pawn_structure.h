@@ -53,17 +53,22 @@ inline int32_t pawnPlayOf(const Position& position, SquareSet passed, SquareSet 
     const int16_t* ours = attackCounts(position)[colour];
     const int16_t* theirs = attackCounts(position)[opponent];
     int32_t score = 0;
+    // The tests below are data the processor cannot foretell: each one is
+    // turned into a mask of the amount rather than a branch.
     for (SquareSet pawns = passed & ~frontTaken; pawns != 0;) {
         const Square s = popLowestSquare(pawns);
         const Square front = s + forward;
-        if (ours[s] >= theirs[s] && ours[front] >= theirs[front]) score += freePathBonus[colour][s];
+        const int32_t free = (ours[s] >= theirs[s]) & (ours[front] >= theirs[front]);
+        score += freePathBonus[colour][s] & -free;
     }
     // A stopped weak pawn costs 8 more (8 more again on a centre file), and 8
     // more again when it is attacked and not outnumbered there.
     for (SquareSet pawns = weak; pawns != 0;) {
         const Square s = popLowestSquare(pawns);
-        if ((frontTaken >> s & 1) != 0 || theirs[s + forward] > ours[s + forward])
-            score -= (theirs[s] > 0 && theirs[s] >= ours[s] ? 8 : 0) + stoppedWeakPawnCost[s];
+        const int32_t stopped =
+            static_cast<int32_t>(frontTaken >> s & 1) | (theirs[s + forward] > ours[s + forward]);
+        const int32_t held = (theirs[s] > 0) & (theirs[s] >= ours[s]);
+        score -= ((held << 3) + stoppedWeakPawnCost[s]) & -stopped;
     }
     return score;
 }

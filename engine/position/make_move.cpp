@@ -54,7 +54,7 @@ void assertConsistentAfterMove(const ChangeSnapshot& before, const Position& pos
 // its own, so that makeMove only dispatches (one of them inlined there would
 // give makeMove its large frame for every kind).
 template <PieceType kind>
-[[gnu::noinline]] void makeMoveOfKind(Position& position, Move move) {
+[[gnu::noinline]] int32_t makeMoveOfKind(Position& position, Move move) {
     const Colour stm = position.sideToMove, opp = 1 - stm;
     const Square from = moveFrom(move), to = moveTo(move);
     const int32_t ply = position.ply;
@@ -137,7 +137,15 @@ template <PieceType kind>
     position.sideToMove = opp;
     position.movesPlayed[ply] = move;
     position.ply = ply + 1;
+    return 0;
 }
+
+// The makes by moving kind, so that makeMove jumps straight into the one it
+// needs and that one returns to makeMove's caller.
+using MakeOfKind = int32_t (*)(Position&, Move);
+constexpr MakeOfKind makeOfKind[8] = {
+    makeMoveOfKind<King>,   makeMoveOfKind<Pawn>,  makeMoveOfKind<Rook>, makeMoveOfKind<Knight>,
+    makeMoveOfKind<Bishop>, makeMoveOfKind<Queen>, makeMoveOfKind<King>, makeMoveOfKind<King>};
 
 }  // namespace
 
@@ -145,31 +153,12 @@ int32_t makeMove(Position& position, Move move) {
     if (position.ply >= HistoryCapacity) return -1;
 #ifndef NDEBUG
     const ChangeSnapshot before = takeChangeSnapshot(position);
-#endif
-    switch (movingKind(move)) {
-        case Pawn:
-            makeMoveOfKind<Pawn>(position, move);
-            break;
-        case Knight:
-            makeMoveOfKind<Knight>(position, move);
-            break;
-        case Bishop:
-            makeMoveOfKind<Bishop>(position, move);
-            break;
-        case Rook:
-            makeMoveOfKind<Rook>(position, move);
-            break;
-        case Queen:
-            makeMoveOfKind<Queen>(position, move);
-            break;
-        default:
-            makeMoveOfKind<King>(position, move);
-            break;
-    }
-#ifndef NDEBUG
+    makeOfKind[movingKind(move)](position, move);
     assertConsistentAfterMove(before, position, move);
-#endif
     return 0;
+#else
+    return makeOfKind[movingKind(move)](position, move);
+#endif
 }
 
 void unmakeMove(Position& position) {
@@ -195,7 +184,9 @@ void unmakeMove(Position& position) {
     position.epSquare = undo.epSquare;
     position.hashKey = undo.hashKey;
     position.board[from] = kind;
-    if (undo.captured == Pawn && to == undo.epSquare) {
+    // The to-square is seldom the en-passant square, so that test comes
+    // first: the kind taken is far harder to foretell.
+    if (to == undo.epSquare && undo.captured == Pawn) {
         // En passant: the captured pawn stood beside the to-square.
         position.board[to] = Empty;
         position.board[stm == White ? to - 1 : to + 1] = Pawn;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #if defined(__x86_64__) && defined(__SSE2__)
@@ -36,31 +37,39 @@ inline __m128i rankLanes(const SpreadRanks& set) {
 }
 
 template <int rank>
-inline void changeRank(int16_t* counts, const SpreadRanks& up, const SpreadRanks& down) {
-    __m128i* lanes = reinterpret_cast<__m128i*>(counts + 8 * rank);
-    __m128i c = _mm_loadu_si128(lanes);
+inline void changeRank(const int16_t* source, int16_t* counts, const SpreadRanks& up,
+                       const SpreadRanks& down) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8 * rank));
     c = _mm_sub_epi16(c, rankLanes<rank>(up));
     c = _mm_add_epi16(c, rankLanes<rank>(down));
-    _mm_storeu_si128(lanes, c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + 8 * rank), c);
 }
 
 template <int... ranks>
-inline void changeRanks(int16_t* counts, SquareSet up, SquareSet down,
+inline void changeRanks(const int16_t* source, int16_t* counts, SquareSet up, SquareSet down,
                         std::integer_sequence<int, ranks...>) {
     const SpreadRanks upRanks = spreadRanks(up), downRanks = spreadRanks(down);
-    (changeRank<ranks>(counts, upRanks, downRanks), ...);
+    (changeRank<ranks>(source, counts, upRanks, downRanks), ...);
 }
 
 }  // namespace count_lanes
 #endif
 
-// Counts each square of up one up and each square of down one down; a square
-// in both keeps its count.
-inline void changeAttackCounts(int16_t* counts, SquareSet up, SquareSet down) {
+// Sets counts to source's counts with each square of up counted one up and
+// each square of down one down; a square in both keeps its count. source may
+// be counts itself, or a table that does not overlap it.
+inline void changeAttackCounts(const int16_t* source, int16_t* counts, SquareSet up,
+                               SquareSet down) {
 #if defined(__x86_64__) && defined(__SSE2__)
-    count_lanes::changeRanks(counts, up, down, std::make_integer_sequence<int, 8>{});
+    count_lanes::changeRanks(source, counts, up, down, std::make_integer_sequence<int, 8>{});
 #else
+    if (source != counts) std::memcpy(counts, source, 64 * sizeof(int16_t));
     for (SquareSet rest = up & ~down; rest;) ++counts[popLowestSquare(rest)];
     for (SquareSet rest = down & ~up; rest;) --counts[popLowestSquare(rest)];
 #endif
+}
+
+// The same in place.
+inline void changeAttackCounts(int16_t* counts, SquareSet up, SquareSet down) {
+    changeAttackCounts(counts, counts, up, down);
 }

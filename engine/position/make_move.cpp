@@ -66,23 +66,29 @@ template <PieceType kind>
     undo.pstScore = position.pstScore;
     undo.epSquare = position.epSquare;
     undo.hashKey = position.hashKey;
-    // The counts are updated in a copy one level up.
+    // The counts are updated in a new table one level up: an ordinary move
+    // fills it as it goes, the others copy the current one first.
     const int32_t level = position.countLevel;
-    std::memcpy(position.attackCountStack[level + 1], position.attackCountStack[level],
-                sizeof(AttackCounts));
     position.countLevel = level + 1;
+    auto copyCounts = [&] {
+        std::memcpy(position.attackCountStack[level + 1], position.attackCountStack[level],
+                    sizeof(AttackCounts));
+    };
 
     // En passant: bring the captured pawn onto the to-square first, so that
     // the capture proceeds as an ordinary one.
-    if (kind == Pawn && to == position.epSquare) {
+    const bool enPassant = kind == Pawn && to == position.epSquare;
+    if (enPassant) {
+        copyCounts();
         Square pawnSquare = stm == White ? to - 1 : to + 1;
         movePieceOfKind<true, true, Pawn>(position, opp, Pawn, pawnSquare, to);
     }
     const PieceType captured = position.board[to];
     undo.captured = captured;
     if (captured == Empty) {
-        movePieceOfKind<true, true, kind>(position, stm, kind, from, to);
+        movePieceOfKind<true, true, kind, true>(position, stm, kind, from, to);
     } else {
+        if (!enPassant) copyCounts();
         // The mover's attacks from the from-square are counted down only
         // where it does not attack from the to-square as well.
         const SquareSet before = liftPieceWith<true, true>(position, stm, kind, from);

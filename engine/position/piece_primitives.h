@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "position/attack_count_changes.h"
 #include "position/attack_tables.h"
@@ -77,18 +78,20 @@ inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
     }
 }
 
-// A piece of the kind and colour leaving an empty square (rayDelta +1) or
-// entering it (rayDelta -1), in full mode: returns its attack set from the
-// square, and corrects the counts of the sliders of both colours that reach
-// the square, which now see through it (+1) or stop there (-1). The square
-// must be empty in the occupancy sets. Gives raysThrough for each colour
-// whose count at the square is not 0: with the square empty, what a slider
-// on q reaches past it is what a slider on the square reaches along the same
-// line away from q, so the line look-ups from the square serve every slider
-// and both colours. A line look-up is taken only when the piece moves along
-// it or a slider of such a colour stands on it.
-inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType kind, Square square,
-                                  int16_t rayDelta) {
+// The ray corrections for a piece leaving an empty square (rayDelta +1) or
+// entering it (rayDelta -1): the counts of the sliders of both colours that
+// reach the square, which now see through it (+1) or stop there (-1), are
+// corrected. The square must be empty in the occupancy sets, and the count
+// of a colour at the square must not be 0 while one of its sliders reaches
+// it (a count the mover's own change has already raised still serves).
+// With the square empty, what a slider on q reaches past it is what a
+// slider on the square reaches along the same line away from q, so the line
+// look-ups from the square serve every slider and both colours. lines holds
+// the look-ups the piece took at the square (0 for one not taken); one a
+// slider needs is taken too, only when a slider of a colour that counts the
+// square stands on it. Returns lines with those look-ups added.
+inline LineAttacks correctRaysAt(Position& position, Square square, int16_t rayDelta,
+                                 LineAttacks lines, bool tookStraight, bool tookDiagonal) {
     AttackCounts& counts = attackCounts(position);
     const bool white = counts[White][square] != 0;
     const bool black = counts[Black][square] != 0;
@@ -99,9 +102,8 @@ inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType k
         watchers & (position.byType[Rook] | queens) & squareLines[square].straight;
     const SquareSet diagonalSliders =
         watchers & (position.byType[Bishop] | queens) & squareLines[square].diagonal;
-    const LineAttacks lines{
-        movesStraight(kind) || straightSliders ? rookAttacks(position, square) : 0,
-        movesDiagonally(kind) || diagonalSliders ? bishopAttacks(position, square) : 0};
+    if (!tookStraight && straightSliders) lines.straight = rookAttacks(position, square);
+    if (!tookDiagonal && diagonalSliders) lines.diagonal = bishopAttacks(position, square);
     const SquareSet reaching =
         (lines.straight & straightSliders) | (lines.diagonal & diagonalSliders);
     if (reaching) {
@@ -114,6 +116,17 @@ inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType k
             countAttacks(position, c, rays & (lines.straight | lines.diagonal), rayDelta);
         }
     }
+    return lines;
+}
+
+// A piece of the kind and colour leaving an empty square (rayDelta +1) or
+// entering it (rayDelta -1), in full mode: corrects the rays through the
+// square (correctRaysAt) and returns the piece's attack set from it.
+inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType kind, Square square,
+                                  int16_t rayDelta) {
+    const LineAttacks lines =
+        correctRaysAt(position, square, rayDelta, lineAttacksFor(position, square, kind, kind),
+                      movesStraight(kind), movesDiagonally(kind));
     return attacksUsingLines(kind, colour, square, lines);
 }
 
@@ -174,44 +187,56 @@ inline void addPieceWith(Position& position, SquareSet& out, Colour colour, Piec
 // attacks from its from-square and those it gained in fromAttacks[ply] and
 // gainedAttacks[ply]. A fixedKind other than Empty is the moving kind known
 // at compile time (the kind argument is then ignored), so that the attack
-// look-ups of that kind are chosen by the compiler.
-template <bool keyFlag, bool fullFlag, PieceType fixedKind = Empty>
+// look-ups of that kind are chosen by the compiler. With freshCounts the
+// current count table has not been written yet: it is filled from the one
+// below, with the mover's change made on the way, which saves copying that
+// colour's counts and then reading them back.
+template <bool keyFlag, bool fullFlag, PieceType fixedKind = Empty, bool freshCounts = false>
 inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind, Square from,
                             Square to) {
     const PieceType kind = fixedKind != Empty ? fixedKind : anyKind;
     position.board[from] = Empty;
+    position.board[to] = kind;
     // The piece's value at its from-square is taken at the phase of the
     // material without the piece, at its to-square at the phase with it; the
     // material itself ends where it began.
     if constexpr (fullFlag) {
         const int32_t totalMaterial = position.material[White] + position.material[Black];
         const int32_t phase = phaseOfMaterial(totalMaterial - pieceValue[kind]);
-        position.pstScore -= pstTerm(phase, colour, kind, from);
+        position.pstScore +=
+            pstTerm(gamePhase(position), colour, kind, to) - pstTerm(phase, colour, kind, from);
     }
     position.byColour[colour] &= ~bit[from];
     position.byType[kind] &= ~bit[from];
     clearOccupied(position, from);
-    SquareSet before = 0;
-    if constexpr (fullFlag) before = attacksAndRaysAt(position, colour, kind, from, 1);
-    if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][from];
-    if constexpr (fullFlag) position.fromAttacks[position.ply] = before;
-
-    position.board[to] = kind;
     if constexpr (fullFlag) {
-        position.pstScore += pstTerm(gamePhase(position), colour, kind, to);
-        const SquareSet after = attacksAndRaysAt(position, colour, kind, to, -1);
-        // The piece's attacks counted down at from and up at to: squares in
-        // both sets keep their count. (The ray corrections read the counts
-        // only to skip squares no piece of a colour attacks; the mover never
-        // attacks its own square, so the order of the updates changes
-        // nothing.)
-        countAttackChanges(position, colour, after, before);
+        // With the piece lifted and neither square occupied, its attacks
+        // from both squares come first, then its change of the counts, then
+        // the rays through both squares. (The mover attacks neither square
+        // from itself, so its change leaves every count the corrections read
+        // at least as large as the sliders reaching that square.)
+        const LineAttacks fromLines = lineAttacksFor(position, from, kind, kind);
+        const LineAttacks toLines = lineAttacksFor(position, to, kind, kind);
+        const SquareSet before = attacksUsingLines(kind, colour, from, fromLines);
+        const SquareSet after = attacksUsingLines(kind, colour, to, toLines);
+        AttackCounts& counts = attackCounts(position);
+        if constexpr (freshCounts) {
+            const AttackCounts& below = position.attackCountStack[position.countLevel - 1];
+            std::memcpy(counts[1 - colour], below[1 - colour], sizeof counts[0]);
+            changeAttackCounts(below[colour], counts[colour], after, before);
+        } else {
+            changeAttackCounts(counts[colour], after, before);
+        }
+        correctRaysAt(position, from, 1, fromLines, movesStraight(kind), movesDiagonally(kind));
+        correctRaysAt(position, to, -1, toLines, movesStraight(kind), movesDiagonally(kind));
+        position.fromAttacks[position.ply] = before;
         position.gainedAttacks[position.ply] = after & ~before;
     }
     position.byColour[colour] |= bit[to];
     position.byType[kind] |= bit[to];
     setOccupied(position, to);
-    if constexpr (keyFlag) position.hashKey ^= pieceKey[colour][kind][to];
+    if constexpr (keyFlag)
+        position.hashKey ^= pieceKey[colour][kind][from] ^ pieceKey[colour][kind][to];
 }
 
 // Exchanges the piece on a square for another (a capture, or its reversal).

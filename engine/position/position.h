@@ -45,8 +45,8 @@ struct Position {
     // Pieces of colour c attacking square s, a stack of tables with one
     // level per move made since the setup and not taken back: the current
     // counts are those at countLevel (read them through attackCounts).
-    // makeMove copies them one level up and updates the copy, so that
-    // unmakeMove only steps back; null moves leave them. Every move also
+    // makeMove writes the next level from the current one with the move's
+    // changes, so that unmakeMove only steps back; null moves leave them. Every move also
     // takes a history slot, so countLevel stays below ply.
     AttackCounts attackCountStack[HistoryCapacity];
     int32_t countLevel;

@@ -213,8 +213,8 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
         // With the piece lifted and neither square occupied, its attacks
         // from both squares come first, then its change of the counts, then
         // the rays through both squares. (The mover attacks neither square
-        // from itself, so its change leaves every count the corrections read
-        // at least as large as the sliders reaching that square.)
+        // from itself, so after its change no count the corrections read is
+        // below the number of its colour's sliders reaching that square.)
         const LineAttacks fromLines = lineAttacksFor(position, from, kind, kind);
         const LineAttacks toLines = lineAttacksFor(position, to, kind, kind);
         const SquareSet before = attacksUsingLines(kind, colour, from, fromLines);

@@ -42,6 +42,17 @@ extern TTEntry* ttTable[2];
 extern uint32_t ttSize;
 extern uint32_t ttMask;
 
+// ttTags[colour][i] is the tag of ttTable[colour][i]: the top 8 bits of its
+// key (0 for an empty entry). Most probes find nothing, and the tags, 16
+// times smaller than the entries and mostly in the cache, tell so without
+// the wait for the bucket's line from memory. Present exactly when the
+// tables are.
+extern uint8_t* ttTags[2];
+
+inline uint8_t ttTagOf(uint64_t key) {
+    return static_cast<uint8_t>(key >> 40);
+}
+
 // Replaces both tables by tables of bytes in all (the largest power of two
 // of entries that fits), printing the result. 0 on success, -1 on failure
 // (size below 16 MiB, or not enough memory; the tables are then absent).
@@ -65,14 +76,17 @@ inline TTEntry* ttBucket(const Position& position) {
 }
 
 // The entry of the position in its bucket (ttBucket), or null. A found entry
-// takes the position's ttAge. (Inline: every node probes.)
+// takes the position's ttAge. (Inline: every node probes.) An entry is read
+// only when its tag matches.
 inline TTEntry* ttProbe(TTEntry* bucket, const Position& position) {
     if (bucket == nullptr) return nullptr;
     const uint64_t key = ttKey(position);
+    const uint8_t tag = ttTagOf(key);
+    const uint8_t* tags = ttTags[position.sideToMove] + (bucket - ttTable[position.sideToMove]);
     TTEntry* found;
-    if (bucket[0].key() == key) {
+    if (tags[0] == tag && bucket[0].key() == key) {
         found = &bucket[0];
-    } else if (bucket[1].key() == key) {
+    } else if (tags[1] == tag && bucket[1].key() == key) {
         found = &bucket[1];
     } else {
         return nullptr;
@@ -108,7 +122,10 @@ inline void ttStore(const Position& position, int32_t depth, Move move, int32_t 
 // overlaps the make. Changes nothing.
 inline void ttPrefetch(Colour side, HashKey key) {
     const TTEntry* table = ttTable[side];
-    if (table != nullptr) __builtin_prefetch(table + (static_cast<uint32_t>(key) & ttMask));
+    if (table == nullptr) return;
+    const uint32_t index = static_cast<uint32_t>(key) & ttMask;
+    __builtin_prefetch(ttTags[side] + index);
+    __builtin_prefetch(table + index);
 }
 
 // Mate scores count whole moves from the root (a side mated at ply p scores

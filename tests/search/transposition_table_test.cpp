@@ -1,5 +1,6 @@
 // Transposition table: bounds, mate-score adjustment, the per-side tables,
-// bucket replacement, ageing on probe, clearing, and the allocation messages.
+// bucket replacement and the entries' tags, ageing on probe, clearing, and the
+// allocation messages.
 #include "search/transposition_table.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ constexpr HashKey KeyA = 0x1234567800000010ull;
 // Same bucket as KeyA (equal low 32 bits), different stored key.
 constexpr HashKey KeyB = 0x0FEDCBA900000010ull;
 constexpr HashKey KeyC = 0x0000111100000010ull;
+// Same bucket and same top 8 bits (the tag) as KeyA, different stored key.
+constexpr HashKey KeyD = 0x12FF567800000010ull;
 
 }  // namespace
 
@@ -155,6 +158,30 @@ TEST_F(TableTest, EntryOfAnOlderSearchIsOverwrittenInPlace) {
     const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
     EXPECT_EQ(bucket[0].move, 0xDu);
     EXPECT_NE(bucket[1].key(), KeyB >> 16);
+}
+
+TEST_F(TableTest, TagsFollowTheirEntries) {
+    const uint8_t* tags = ttTags[White] + (KeyA & ttMask);
+    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
+    const auto tagsMatchKeys = [&] {
+        return tags[0] == ttTagOf(bucket[0].key()) && tags[1] == ttTagOf(bucket[1].key());
+    };
+    ttStore(keyedPosition(KeyA), 20, 0xA, 1, -32000, 32000, 0);
+    EXPECT_TRUE(tagsMatchKeys());
+    // A key with A's tag is told apart by the entry itself.
+    EXPECT_EQ(ttProbe(keyedPosition(KeyD)), nullptr);
+    ttStore(keyedPosition(KeyD), 5, 0xD, 2, -32000, 32000, 0);  // A moves down
+    EXPECT_TRUE(tagsMatchKeys());
+    ASSERT_NE(ttProbe(keyedPosition(KeyA)), nullptr);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyA))->move, 0xAu);
+    ASSERT_NE(ttProbe(keyedPosition(KeyD)), nullptr);
+    EXPECT_EQ(ttProbe(keyedPosition(KeyD))->move, 0xDu);
+    ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);  // D is overwritten
+    EXPECT_TRUE(tagsMatchKeys());
+    EXPECT_EQ(ttProbe(keyedPosition(KeyD)), nullptr);
+    ttClear();
+    EXPECT_EQ(tags[0], 0);
+    EXPECT_EQ(tags[1], 0);
 }
 
 TEST_F(TableTest, ClearEmptiesBothTables) {

@@ -87,11 +87,12 @@ inline SquareSet attacksUsingLines(PieceType kind, Colour colour, Square s,
 // With the square empty, what a slider on q reaches past it is what a
 // slider on the square reaches along the same line away from q, so the line
 // look-ups from the square serve every slider and both colours. lines holds
-// the look-ups the piece took at the square (0 for one not taken); one a
-// slider needs is taken too, only when a slider of a colour that counts the
-// square stands on it. Returns lines with those look-ups added.
+// the look-ups a piece of the kind took at the square (those along its own
+// lines; 0 for one not taken); one a slider needs is taken too, only when a
+// slider of a colour that counts the square stands on it. Returns lines with
+// those look-ups added.
 inline LineAttacks correctRaysAt(Position& position, Square square, int16_t rayDelta,
-                                 LineAttacks lines, bool tookStraight, bool tookDiagonal) {
+                                 LineAttacks lines, PieceType kind) {
     AttackCounts& counts = attackCounts(position);
     const bool white = counts[White][square] != 0;
     const bool black = counts[Black][square] != 0;
@@ -102,8 +103,8 @@ inline LineAttacks correctRaysAt(Position& position, Square square, int16_t rayD
         watchers & (position.byType[Rook] | queens) & squareLines[square].straight;
     const SquareSet diagonalSliders =
         watchers & (position.byType[Bishop] | queens) & squareLines[square].diagonal;
-    if (!tookStraight && straightSliders) lines.straight = rookAttacks(position, square);
-    if (!tookDiagonal && diagonalSliders) lines.diagonal = bishopAttacks(position, square);
+    if (!movesStraight(kind) && straightSliders) lines.straight = rookAttacks(position, square);
+    if (!movesDiagonally(kind) && diagonalSliders) lines.diagonal = bishopAttacks(position, square);
     const SquareSet reaching =
         (lines.straight & straightSliders) | (lines.diagonal & diagonalSliders);
     if (reaching) {
@@ -124,9 +125,8 @@ inline LineAttacks correctRaysAt(Position& position, Square square, int16_t rayD
 // square (correctRaysAt) and returns the piece's attack set from it.
 inline SquareSet attacksAndRaysAt(Position& position, Colour colour, PieceType kind, Square square,
                                   int16_t rayDelta) {
-    const LineAttacks lines =
-        correctRaysAt(position, square, rayDelta, lineAttacksFor(position, square, kind, kind),
-                      movesStraight(kind), movesDiagonally(kind));
+    const LineAttacks lines = correctRaysAt(position, square, rayDelta,
+                                            lineAttacksFor(position, square, kind, kind), kind);
     return attacksUsingLines(kind, colour, square, lines);
 }
 
@@ -227,8 +227,8 @@ inline void movePieceOfKind(Position& position, Colour colour, PieceType anyKind
         } else {
             changeAttackCounts(counts[colour], after, before);
         }
-        correctRaysAt(position, from, 1, fromLines, movesStraight(kind), movesDiagonally(kind));
-        correctRaysAt(position, to, -1, toLines, movesStraight(kind), movesDiagonally(kind));
+        correctRaysAt(position, from, 1, fromLines, kind);
+        correctRaysAt(position, to, -1, toLines, kind);
         position.fromAttacks[position.ply] = before;
         position.gainedAttacks[position.ply] = after & ~before;
     }

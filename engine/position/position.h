@@ -46,8 +46,8 @@ struct Position {
     // level per move made since the setup and not taken back: the current
     // counts are those at countLevel (read them through attackCounts).
     // makeMove writes the next level from the current one with the move's
-    // changes, so that unmakeMove only steps back; null moves leave them. Every move also
-    // takes a history slot, so countLevel stays below ply.
+    // changes, so that unmakeMove only steps back; null moves leave them.
+    // Every move also takes a history slot, so countLevel stays below ply.
     AttackCounts attackCountStack[HistoryCapacity];
     int32_t countLevel;
     SquareSet fromAttacks[HistoryCapacity];  // per ply: moved piece's attacks from its from-square

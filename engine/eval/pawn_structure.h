@@ -84,10 +84,10 @@ inline SquareSet pawnsOf(const Position& position, Colour colour) {
 // table entry of the position's pawns.
 inline int32_t pawnStructure(const Position& position, const PawnTableEntry& entry) {
     using namespace pawn_structure_detail;
-    const SquareSet occupied = position.byColour[White] | position.byColour[Black];
+    const SquareSet pieces = occupied(position);
     return entry.score +
-           pawnPlayOf<White>(position, entry.passed[White], entry.weak[White], occupied) -
-           pawnPlayOf<Black>(position, entry.passed[Black], entry.weak[Black], occupied);
+           pawnPlayOf<White>(position, entry.passed[White], entry.weak[White], pieces) -
+           pawnPlayOf<Black>(position, entry.passed[Black], entry.weak[Black], pieces);
 }
 
 inline int32_t pawnStructure(const Position& position) {

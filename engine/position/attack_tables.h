@@ -81,8 +81,7 @@ inline uint32_t innerWindow(uint32_t window) {
 }
 
 inline SquareSet fileAttacks(const Position& position, Square s) {
-    return fileAttackInner[s][innerWindow(
-        occupancyWindow(position.byColour[0] | position.byColour[1], s & ~7))];
+    return fileAttackInner[s][innerWindow(occupancyWindow(occupied(position), s & ~7))];
 }
 inline SquareSet rankAttacks(const Position& position, Square s) {
     return rankAttackInner[s][innerWindow(occupancyWindow(position.occupiedRot90, (s & 7) * 8))];

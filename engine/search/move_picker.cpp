@@ -288,7 +288,7 @@ int32_t checkingMoves(const Position& position, MoveList list) {
     Colour them = opponentOf(us);
     Square king = position.kingSquare[them];
     SquareSet own = position.byColour[us];
-    SquareSet empty = ~(position.byColour[White] | position.byColour[Black]);
+    SquareSet empty = ~occupied(position);
     const int16_t* ourCount = attackCounts(position)[us];
     const int16_t* theirCount = attackCounts(position)[them];
     int32_t count = 0;

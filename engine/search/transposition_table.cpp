@@ -79,7 +79,7 @@ void ttStore(TTEntry* bucket, const Position& position, int32_t depth, Move move
     TTEntry* second = first + 1;
     uint64_t key = ttKey(position);
     int32_t age = position.ttAge;
-    uint8_t* tags = ttTags[position.sideToMove] + (bucket - ttTable[position.sideToMove]);
+    uint8_t* tags = ttTagsOf(position.sideToMove, bucket);
     if (first->age() == age && first->key() != key &&
         (second->age() != age || second->depth <= first->depth)) {
         *second = *first;

@@ -53,6 +53,11 @@ inline uint8_t ttTagOf(uint64_t key) {
     return static_cast<uint8_t>(key >> 40);
 }
 
+// The tags of a bucket of a side's table.
+inline uint8_t* ttTagsOf(Colour side, const TTEntry* bucket) {
+    return ttTags[side] + (bucket - ttTable[side]);
+}
+
 // Replaces both tables by tables of bytes in all (the largest power of two
 // of entries that fits), printing the result. 0 on success, -1 on failure
 // (size below 16 MiB, or not enough memory; the tables are then absent).
@@ -82,7 +87,7 @@ inline TTEntry* ttProbe(TTEntry* bucket, const Position& position) {
     if (bucket == nullptr) return nullptr;
     const uint64_t key = ttKey(position);
     const uint8_t tag = ttTagOf(key);
-    const uint8_t* tags = ttTags[position.sideToMove] + (bucket - ttTable[position.sideToMove]);
+    const uint8_t* tags = ttTagsOf(position.sideToMove, bucket);
     TTEntry* found;
     if (tags[0] == tag && bucket[0].key() == key) {
         found = &bucket[0];

@@ -25,7 +25,7 @@ inline TablebaseProbe tbProbe(const Position& position, int32_t ply) {
     constexpr int32_t QueenValue = 900;
     if (position.material[White] > QueenValue && position.material[Black] > QueenValue)
         return TablebaseProbe{false, false, 0};
-    const int32_t men = countSquares(position.byColour[White] | position.byColour[Black]);
+    const int32_t men = countSquares(occupied(position));
     if (men > tablebaseRegistry.maxPieces) return TablebaseProbe{false, false, 0};
     return tbLookUp(position, ply);
 }

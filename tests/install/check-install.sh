@@ -14,11 +14,21 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
-for file in bin/tarnwick bin/relayo share/man/man6/tarnwick.6 share/man/man6/relayo.6 \
-    share/doc/relayo/Relayo.html share/doc/relayo/Relayo.eng.example; do
-    [ -f "$prefix/$file" ] || fail "$file was not installed"
-done
-for program in tarnwick relayo; do
+# Exactly these files, nothing missing and nothing stray.
+expected_files="bin/relayo
+bin/tarnwick
+bin/tbcompress
+bin/tbgen
+share/doc/relayo/Relayo.eng.example
+share/doc/relayo/Relayo.html
+share/doc/relayo/tarnwick.eng
+share/man/man6/relayo.6
+share/man/man6/tarnwick.6"
+installed_files=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+[ "$installed_files" = "$expected_files" ] ||
+    fail "installed files differ from the expected list:
+$(diff <(echo "$expected_files") <(echo "$installed_files"))"
+for program in tarnwick relayo tbgen tbcompress; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
 done
 
@@ -38,6 +48,41 @@ done
 # The installed engine answers an interface.
 answer=$(printf 'xboard\nprotover 2\nquit\n' | timeout 20 "$prefix/bin/tarnwick" || true)
 grep -q '^feature done=1$' <<<"$answer" || fail "the installed tarnwick did not answer protover 2"
+
+# The installed table tools write a table the installed engine takes: kqk
+# generated, then compressed, alone in the directory given to tbpath.
+mkdir -p "$work/tables" "$work/compressed"
+"$prefix/bin/tbgen" "$work/tables" kqk >/dev/null || fail "the installed tbgen failed"
+"$prefix/bin/tbcompress" "$work/tables/kqk.nbw" "$work/compressed/kqk.nbw.emd" >/dev/null ||
+    fail "the installed tbcompress failed"
+answer=$(printf 'tbpath %s\nquit\n' "$work/compressed" | timeout 20 "$prefix/bin/tarnwick" || true)
+grep -q '^Including .*Endgame Table Bases' <<<"$answer" ||
+    fail "the installed tarnwick did not take the tables of the installed tools"
+
+# Waits (at most 30 s) until the file named first holds a line matching the
+# pattern given second.
+wait_for_line() {
+    for _ in $(seq 300); do
+        grep -q "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The installed configuration for tarnwick is ready: relayo started with it
+# from anywhere runs the installed engine and answers a search.
+mkdir -p "$work/elsewhere"
+(
+    cd "$work/elsewhere"
+    {
+        printf 'uci\nisready\nposition startpos moves e2e4\ngo depth 3\n'
+        wait_for_line "$work/uci.txt" '^bestmove '
+        echo quit
+    } | timeout 60 "$prefix/bin/relayo" "$prefix/share/doc/relayo/tarnwick.eng" >"$work/uci.txt"
+) || fail "relayo with the installed tarnwick.eng ended with status $?"
+grep -q '^id name Tarnwick' "$work/uci.txt" || fail "relayo with tarnwick.eng did not name Tarnwick"
+grep -q '^bestmove [a-h][1-8][a-h][1-8]' "$work/uci.txt" ||
+    fail "relayo with the installed tarnwick.eng gave no move: $(tail -3 "$work/uci.txt")"
 
 # The installed adapter opens the installed help page with the desktop's
 # opener (a stand-in that records its argument), started where there is no

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bit_writer.h"
+#include "parallel_for.h"
 #include "prefix_code.h"
 
 namespace emd {
@@ -97,14 +98,27 @@ struct Blocks {
     }
 };
 
+// Blocks per task when blocks are coded side by side.
+constexpr size_t BlocksPerTask = 64;
+
 std::vector<uint64_t> symbolFrequencies(const Blocks& blocks,
                                         const std::array<uint32_t, DistanceCount>& distances,
-                                        const SymbolCosts& costs) {
+                                        const SymbolCosts& costs, int threads) {
+    // Each thread counts on its own; the sums do not depend on who counted what.
+    std::vector<std::vector<uint64_t>> counted(static_cast<size_t>(std::max(threads, 1)),
+                                               std::vector<uint64_t>(SymbolCount, 0));
+    const size_t tasks = (blocks.count() + BlocksPerTask - 1) / BlocksPerTask;
+    tools::parallelFor(threads, tasks, [&](size_t task, int worker) {
+        std::vector<int> literalBits;
+        std::vector<uint64_t>& frequencies = counted[static_cast<size_t>(worker)];
+        for (size_t k = task * BlocksPerTask;
+             k < std::min(blocks.count(), (task + 1) * BlocksPerTask); ++k)
+            tokenizeBlock(blocks.block(k), distances, costs, literalBits,
+                          [&](const Token& token) { ++frequencies[token.symbol]; });
+    });
     std::vector<uint64_t> frequencies(SymbolCount, 0);
-    std::vector<int> literalBits;
-    for (size_t k = 0; k < blocks.count(); ++k)
-        tokenizeBlock(blocks.block(k), distances, costs, literalBits,
-                      [&](const Token& token) { ++frequencies[token.symbol]; });
+    for (const std::vector<uint64_t>& part : counted)
+        for (int symbol = 0; symbol < SymbolCount; ++symbol) frequencies[symbol] += part[symbol];
     return frequencies;
 }
 
@@ -272,32 +286,46 @@ std::vector<uint8_t> encodeTable(std::span<const uint8_t> table, const EncoderOp
     } else {
         // The code is built from a first cut of the blocks; the blocks are
         // cut again with that code's costs, and the final code fits that cut.
-        PrefixCode guess = buildPrefixCode(symbolFrequencies(blocks, distances, firstGuessCosts()),
-                                           MaxBlockCodeLength);
+        PrefixCode guess = buildPrefixCode(
+            symbolFrequencies(blocks, distances, firstGuessCosts(), options.threads),
+            MaxBlockCodeLength);
         costs = costsOf(guess);
-        code = buildPrefixCode(symbolFrequencies(blocks, distances, costs), MaxBlockCodeLength);
+        code = buildPrefixCode(symbolFrequencies(blocks, distances, costs, options.threads),
+                               MaxBlockCodeLength);
     }
 
+    std::vector<std::vector<uint8_t>> codedBlocks(blocks.count());
+    const size_t tasks = (blocks.count() + BlocksPerTask - 1) / BlocksPerTask;
+    tools::parallelFor(options.threads, tasks, [&](size_t task, int) {
+        std::vector<int> literalBits;
+        for (size_t k = task * BlocksPerTask;
+             k < std::min(blocks.count(), (task + 1) * BlocksPerTask); ++k) {
+            std::span<const uint8_t> block = blocks.block(k);
+            BitWriter bits;
+            if (!options.storeOnly && !oneValue)
+                tokenizeBlock(block, distances, costs, literalBits, [&](const Token& token) {
+                    code.put(bits, token.symbol);
+                    bits.write(token.extra, token.extraBits);
+                });
+            std::vector<uint8_t> coded = bits.bytes();
+            // A block the reader takes without reading bits still needs a size.
+            if (coded.empty()) coded.push_back(0);
+            // A block no smaller than its table bytes is stored as it is (a
+            // compressed size equal to the plain size means stored).
+            if (options.storeOnly || coded.size() >= block.size())
+                coded.assign(block.begin(), block.end());
+            codedBlocks[k] = std::move(coded);
+        }
+    });
     std::vector<uint8_t> body;
     std::vector<uint32_t> compressedSizes;
-    std::vector<int> literalBits;
-    for (size_t k = 0; k < blocks.count(); ++k) {
-        std::span<const uint8_t> block = blocks.block(k);
-        BitWriter bits;
-        if (!options.storeOnly && !oneValue)
-            tokenizeBlock(block, distances, costs, literalBits, [&](const Token& token) {
-                code.put(bits, token.symbol);
-                bits.write(token.extra, token.extraBits);
-            });
-        std::vector<uint8_t> coded = bits.bytes();
-        // A block the reader takes without reading bits still needs a size.
-        if (coded.empty()) coded.push_back(0);
-        // A block no smaller than its table bytes is stored as it is (a
-        // compressed size equal to the plain size means stored).
-        if (options.storeOnly || coded.size() >= block.size())
-            coded.assign(block.begin(), block.end());
+    size_t bodySize = 0;
+    for (const std::vector<uint8_t>& coded : codedBlocks) bodySize += coded.size();
+    body.reserve(bodySize);
+    for (std::vector<uint8_t>& coded : codedBlocks) {
         compressedSizes.push_back(static_cast<uint32_t>(coded.size()));
         body.insert(body.end(), coded.begin(), coded.end());
+        std::vector<uint8_t>().swap(coded);
     }
 
     // Bit area 1: the compressed sizes, the last block's plain size and the

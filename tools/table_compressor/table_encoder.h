@@ -23,6 +23,8 @@ struct EncoderOptions {
     std::optional<std::array<uint32_t, DistanceCount>> distances;
     // Store every block uncompressed.
     bool storeOnly = false;
+    // Threads that code blocks side by side; the file does not depend on it.
+    int threads = 1;
 };
 
 // The whole compressed file for the given table bytes. Throws

@@ -19,9 +19,11 @@ std::vector<int> tableSides(int id);
 // The name of a table file, without a directory: "kqkr.nbw".
 std::string tableFileName(int id, int side);
 
-// The bytes of the file for the side (0: strong side to move). Throws
-// std::logic_error when two images of one position get different values or
-// a legal position gets no entry inside the file.
-std::vector<uint8_t> tableBytes(const SolvedClass& solved, int side);
+// The bytes of the file for the side (0: strong side to move), made on
+// `threads` threads. Throws std::logic_error when two images of one position
+// get different values or a legal position gets no entry inside the file,
+// std::runtime_error when the positions beyond the value scale are not
+// exactly the ones the engine knows.
+std::vector<uint8_t> tableBytes(const SolvedClass& solved, int side, int threads = 1);
 
 }  // namespace tbgen

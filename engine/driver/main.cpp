@@ -12,11 +12,12 @@
 
 namespace {
 
-// Executes the options: an argument beginning with '-', without the '-',
-// and the following arguments that do not begin with '-' form one command,
-// the words joined by single blanks. A command that would exceed the
-// command length is not executed at all: a cut-off path or number would do
-// something other than what was asked.
+// Executes the options: an argument beginning with '-', without the '-'
+// (or without "--": "--hash 64" is taken like "-hash 64", as users of other
+// programs write it), and the following arguments that do not begin with
+// '-' form one command, the words joined by single blanks. A command that
+// would exceed the command length is not executed at all: a cut-off path or
+// number would do something other than what was asked.
 void runCommandLineOptions(Game& game, int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') continue;
@@ -32,7 +33,7 @@ void runCommandLineOptions(Game& game, int argc, char* argv[]) {
             std::memcpy(command + length, text, size);
             length += size;
         };
-        append(argv[i] + 1);
+        append(argv[i] + (argv[i][1] == '-' ? 2 : 1));
         for (int j = i + 1; j < argc && argv[j][0] != '-'; ++j) {
             append(" ");
             append(argv[j]);
@@ -55,12 +56,25 @@ void printUsage() {
         "       tarnwick makeBook | weedBook | exportBook\n"
         "\n"
         "An xboard (protocol 2) chess engine on standard input and output.\n"
-        "Every argument beginning with '-' becomes an engine command, run\n"
-        "after the settings file tw-%s.ini: for example -hash 64 -hard.\n"
+        "Every argument beginning with '-' (or '--') becomes an engine command,\n"
+        "run after the settings file tw-%s.ini: for example -hash 64 -hard.\n"
         "\n"
         "  -h, --help     print this text and exit\n"
         "  --version      print the version and exit\n",
         engineVersion);
+}
+
+// A first argument that is neither a mode word nor an option: a mistyped
+// mode or a forgotten '-' would otherwise start the engine as if nothing
+// had been asked.
+int refuseUnknownWord(const char* word) {
+    std::printf(
+        "tarnwick: unknown word: %s\n"
+        "The modes are speedtest, perft, makeBook, weedBook and exportBook; options begin with "
+        "'-'. tarnwick --help tells more.\n",
+        word);
+    std::fflush(stdout);
+    return 2;
 }
 
 }  // namespace
@@ -78,6 +92,7 @@ int main(int argc, char* argv[]) {
     // The one game record of the program (static: it holds two positions).
     static Game game;
     if (argc > 1 && std::strcmp(argv[1], "speedtest") == 0) {
+        if (!speedTestArgumentsFit(argc)) return 2;
         startup(game);
         runSpeedTest(game, argc, argv);
     }
@@ -85,7 +100,8 @@ int main(int argc, char* argv[]) {
         startup(game);
         runBookMode(game, argv[1]);
     }
-    startup(game);
+    if (argc > 1 && argv[1][0] != '-') return refuseUnknownWord(argv[1]);
+    startup(game, StartupFor::Session);
     runCommandLineOptions(game, argc, argv);
     runMainLoop(game);
 }

@@ -142,14 +142,17 @@ void makeUnmakeAndMoveGenTest(Game& game) {
 
 }  // namespace
 
+bool speedTestArgumentsFit(int argc) {
+    if (argc == 3 || argc == 4) return true;
+    std::printf("Usage:\n");
+    std::printf("tarnwick speedtest <input file> [<depth>]\n");
+    flushOut();
+    return false;
+}
+
 void runSpeedTest(Game& game, int argc, char* argv[]) {
     // A benchmark is often run with its input closed; that must not end it.
     setQuitAtEndOfInput(false);
-    if (argc < 3 || argc > 4) {
-        std::printf("Usage:\n");
-        std::printf("tarnwick speedtest <input file> <depth>");
-        fail(2);
-    }
     std::FILE* file = std::fopen(argv[2], "r");
     if (file == nullptr) {
         // Nothing to measure without the game.

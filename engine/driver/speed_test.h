@@ -4,6 +4,11 @@
 
 #include "driver/game.h"
 
-// argv as given to the program ("tarnwick", "speedtest", file[, depth]).
-// Ends the program through "quit".
+// Whether the program's argument count (argc) suits the mode: the program,
+// "speedtest", the game file and an optional depth. When not, prints the
+// usage.
+bool speedTestArgumentsFit(int argc);
+
+// argv as given to the program ("tarnwick", "speedtest", file[, depth]), with
+// a count that fits. Ends the program through "quit".
 [[noreturn]] void runSpeedTest(Game& game, int argc, char* argv[]);

@@ -94,9 +94,17 @@ void ponderOnce(Game& game) {
 
 }  // namespace
 
-void startup(Game& game) {
+void startup(Game& game, StartupFor purpose) {
     nowMs();  // fixes the clock's origin
     printBanner();
+    if (purpose == StartupFor::Session) {
+        // For a user who started the engine by hand; an interface ignores
+        // the line, as it ignores the banner before "protover".
+        std::printf(
+            "An xboard engine: start it from a chess interface, or type commands "
+            "(new, e2e4, go, ...); \"quit\" ends it.\n");
+        std::fflush(stdout);
+    }
     ignoreInterruptSignal();
     std::srand(static_cast<unsigned>(wallClockSeconds() + 2));
 

@@ -42,6 +42,7 @@ TEST(ProtocolStartup, BannerFramesTheVersionLine) {
     Lines banner;
     ASSERT_TRUE(engine.waitForPrefix("Created space", &banner));
     banner.pop_back();
+    banner.pop_back();  // the line after the banner, on how to use the engine
     // Two empty lines, the eight-line picture, an empty line, the version
     // line, the credits and two empty lines.
     ASSERT_GE(banner.size(), 15u);

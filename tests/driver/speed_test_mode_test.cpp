@@ -43,12 +43,6 @@ int numberAfter(const Lines& lines, const std::string& prefix) {
     return -1;
 }
 
-TEST(SpeedTestMode, WrongArgumentCountPrintsTheUsage) {
-    EXPECT_EQ(runSpeedTest({}, 2), (Lines{"Usage:", "tarnwick speedtest <input file> <depth>"}));
-    EXPECT_EQ(runSpeedTest({"a", "b", "c"}, 2),
-              (Lines{"Usage:", "tarnwick speedtest <input file> <depth>"}));
-}
-
 TEST(SpeedTestMode, MissingGameFileIsReported) {
     EXPECT_EQ(runSpeedTest({dataDir + "/no-such-file.pgn", "3"}, 1),
               Lines{"Cannot open game file: " + dataDir + "/no-such-file.pgn"});

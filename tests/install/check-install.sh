@@ -35,7 +35,7 @@ done
 # The manual pages: every section a reader looks for, and no formatter
 # warnings (when groff is there to format them).
 for page in tarnwick relayo; do
-    for section in NAME SYNOPSIS DESCRIPTION FILES EXAMPLES; do
+    for section in NAME SYNOPSIS DESCRIPTION FILES EXAMPLES "EXIT STATUS"; do
         grep -q "^\.SH \"\{0,1\}$section" "$prefix/share/man/man6/$page.6" ||
             fail "$page.6 has no $section section"
     done
@@ -43,6 +43,12 @@ for page in tarnwick relayo; do
         warnings=$(groff -man -ww -z "$prefix/share/man/man6/$page.6" 2>&1)
         [ -z "$warnings" ] || fail "$page.6 formats with warnings: $warnings"
     fi
+done
+
+# Every command-line form of the engine is in its synopsis.
+synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' "$prefix/share/man/man6/tarnwick.6")
+for form in speedtest perft makeBook weedBook exportBook '\\-\\-help' '\\-\\-version'; do
+    grep -q -- "$form" <<<"$synopsis" || fail "tarnwick.6's synopsis lacks $form"
 done
 
 # The installed engine answers an interface.

@@ -8,28 +8,17 @@
 #include "position/make_move.h"
 #include "position/move_text.h"
 
-namespace {
-
-// The weights of the moves and their sum.
-int32_t weighBookMoves(Position& position, const Move* moves, int32_t count, int32_t* weights) {
+int32_t bookWeights(Position& position, const Move* moves, int32_t count, int32_t* weights) {
     int32_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
         weights[i] = 0;
         if (makeMove(position, moves[i]) != 0) continue;
         weights[i] = bookLookup(position.sideToMove, position.hashKey) / 4;
         unmakeMove(position);
-        if (weights[i] != 0) {
-            char text[8];
-            formatMove(moves[i], text);
-            std::printf("Book: %s -> %d\n", text, weights[i]);
-            std::fflush(stdout);
-        }
         total += weights[i];
     }
     return total;
 }
-
-}  // namespace
 
 int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32_t r) {
     int64_t x = static_cast<int64_t>(total) * r / 32767;
@@ -43,7 +32,14 @@ int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32
 }
 
 Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_t* weights) {
-    const int32_t total = weighBookMoves(position, moves, count, weights);
+    const int32_t total = bookWeights(position, moves, count, weights);
+    for (int32_t i = 0; i < count; ++i) {
+        if (weights[i] == 0) continue;
+        char text[8];
+        formatMove(moves[i], text);
+        std::printf("Book: %s -> %d\n", text, weights[i]);
+        std::fflush(stdout);
+    }
     if (total <= BookMoveThreshold) return EndOfList;
     const int32_t chosen = pickBookMove(weights, count, total, drawClassicRandom(keyRandom));
     return chosen < 0 ? EndOfList : moves[chosen];

@@ -11,6 +11,10 @@
 // Root weights of this sum or less leave the move to the search.
 inline constexpr int32_t BookMoveThreshold = 20;
 
+// The book weights of the moves (list order) into weights, and their sum;
+// prints nothing. The position is left as it was.
+int32_t bookWeights(Position& position, const Move* moves, int32_t count, int32_t* weights);
+
 // The index of the move the draw r (0 to 32,767) picks among weights that
 // sum to total: x = total * r / 32767, then the first move whose weight
 // brings x below 0, or else the last move of positive weight; -1 when no

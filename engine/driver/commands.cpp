@@ -12,6 +12,8 @@
 #include "driver/book_commands.h"
 #include "driver/game_end.h"
 #include "driver/input.h"
+#include "driver/interface_queries.h"
+#include "driver/interface_settings.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
 #include "position/make_move.h"
@@ -20,7 +22,6 @@
 #include "position/setup.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
-#include "tablebase/registry.h"
 
 namespace {
 
@@ -96,13 +97,14 @@ void followSideToMoveInAnalysis(Game& game) {
     if (game.state.analyzeMode) setComputerSide(game.position, game.position.sideToMove);
 }
 
-void announceFeatures() {
+void announceFeatures(const Game& game) {
     std::printf("feature setboard=1\n");
     std::printf("feature analyze=1\n");
     std::printf("feature ping=1\n");
     std::printf("feature ics=1\n");
     std::printf("feature variants=\"normal\"\n");
     std::printf("feature myname=\"Tarnwick %s\"\n", engineVersion);
+    announceSettingFeatures(game);
     std::printf("feature done=1\n");
     std::fflush(stdout);
 }
@@ -141,14 +143,6 @@ void receiveResult(Game& game, const char* result) {
     game.state.playing = 0;
     if (game.state.icsMode)
         print("tellics gameend1\ntellics gameend2\ntellics gameend3\ntellics gameend4\n");
-}
-
-// The largest "hash" in MiB: what the table's 32-bit byte count holds, and
-// no more than the machine's memory.
-std::int32_t largestTableMegabytes() {
-    constexpr std::int64_t countLimit = 4095;
-    const std::int64_t machine = physicalMemoryBytes() / 1048576;
-    return static_cast<std::int32_t>(machine > 0 ? std::min(countLimit, machine) : countLimit);
 }
 
 // A size below the minimum (a negative one included) gets the minimum
@@ -294,6 +288,12 @@ bool isIgnoredWord(const char* word) {
 
 }  // namespace
 
+std::int32_t largestTableMegabytes() {
+    constexpr std::int64_t countLimit = 4095;
+    const std::int64_t machine = physicalMemoryBytes() / 1048576;
+    return static_cast<std::int32_t>(machine > 0 ? std::min(countLimit, machine) : countLimit);
+}
+
 SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
     CommandWords words;
     splitWords(line, words);
@@ -302,13 +302,15 @@ SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
     if (isOneOf(command, {"new", "reset", "setboard", "undo", "remove", "white", "black"})) {
         return SearchLineEffect::ChangesGame;
     }
-    if (isOneOf(command, {"go", "analyze", "hash", "book", "learn", "tbpath"}) ||
+    if (isOneOf(command,
+                {"go", "analyze", "hash", "book", "learn", "tbpath", "egtpath", "option"}) ||
         std::strncmp(command, "result", 6) == 0) {
         return SearchLineEffect::StopsSearch;
     }
     if (isIgnoredWord(command) ||
-        isOneOf(command, {"protover", "ics", "ping", "hard", "easy", "?", ".", "resign", "rating",
-                          "st", "sd", "level", "time", "otim", "quit", "exit", "force"})) {
+        isOneOf(command,
+                {"protover", "ics", "ping", "hard", "easy", "?", ".", "resign", "rating", "st",
+                 "sd", "level", "time", "otim", "quit", "exit", "force", "bk", "hint"})) {
         return SearchLineEffect::RunsInside;
     }
     // Anything else is move input.
@@ -347,7 +349,7 @@ void executeCommand(Game& game, const char* line) {
 
     if (isIgnoredWord(command)) {
     } else if (is("protover")) {
-        announceFeatures();
+        announceFeatures(game);
     } else if (is("setboard")) {
         setBoard(game, words);
     } else if (is("new") || is("reset")) {
@@ -363,7 +365,15 @@ void executeCommand(Game& game, const char* line) {
         switchBookOn(game, 2);
         if (game.state.bookMode != 0) print("Learning is on.\n");
     } else if (is("tbpath")) {
-        tablebasePathCommand(argument);
+        setTablePath(argument);
+    } else if (is("egtpath")) {
+        egtpathCommand(line);
+    } else if (is("option")) {
+        optionCommand(game, line);
+    } else if (is("bk")) {
+        answerBookQuery(game);
+    } else if (is("hint")) {
+        answerHint(game);
     } else if (is("analyze")) {
         game.state.analyzeMode = 1;
         game.state.forceMode = 0;

@@ -1,6 +1,8 @@
 // The xboard command interpreter: one call per input line.
 #pragma once
 
+#include <cstdint>
+
 #include "driver/game.h"
 
 // Longest command text handed to executeCommand, without its NUL.
@@ -10,6 +12,10 @@ inline constexpr int maxCommandLength = 511;
 // interface, the settings file, the command-line options and the modes all
 // come through here.
 void executeCommand(Game& game, const char* line);
+
+// The largest "hash" in MiB: what the table's 32-bit byte count holds, and
+// no more than the machine's memory.
+std::int32_t largestTableMegabytes();
 
 // Takes back the last move of the game: 0 when a move was taken back, -1
 // when the game is at its first position.

@@ -4,11 +4,15 @@
 //
 // The ring holds 64 KiB and the reader waits while it is full, so input that
 // arrives faster than it is executed (a burst of commands during a search) is
-// never overwritten or cut. A line of more than 511 characters is delivered
-// in pieces of 511 characters, each executed as a command, the same way the
-// settings file treats its long lines. When standard input ends, the last
-// unterminated line is delivered and, once every line has been executed, the
-// engine quits: with no interface left nothing could ever reach it again.
+// never overwritten or cut. A line of more than 511 characters is never
+// executed, neither its head nor its tail: its first 511 characters are
+// kept, the rest is dropped, and the poll answers it with one error line
+// that names its command. A cut path or number would do something other
+// than what was asked, and a tail run on its own could be any command at
+// all ("name <505 x's> quit" must not end the engine). When standard input
+// ends, the last unterminated line is delivered and, once every line has
+// been executed, the engine quits: with no interface left nothing could
+// ever reach it again.
 //
 // NUL bytes in the input are dropped. A NUL ends a line in the ring, so one
 // stored as it came would split its line in two while the line count grew by
@@ -17,6 +21,7 @@
 #include "driver/input.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -37,7 +42,14 @@ struct InputRing {
     char bytes[ringSize];
     unsigned writePosition = 0;  // free-running; index = position % ringSize
     unsigned readPosition = 0;
-    int lineInProgress = 0;  // characters stored of the current line
+    int lineInProgress = 0;          // characters stored of the current line
+    bool lineInProgressCut = false;  // the current line has lost characters
+    // Whether each line in the ring was cut, by line number (free-running;
+    // index = number % ringSize: every line takes at least its NUL byte, so
+    // the ring never holds more lines than bytes).
+    bool lineCut[ringSize];
+    unsigned linesStored = 0;
+    unsigned linesTaken = 0;
 };
 
 InputRing ring;
@@ -75,7 +87,9 @@ bool storeByte(std::unique_lock<std::mutex>& guard, char byte) {
 // Closes the line in progress. Called with the lock held.
 bool endLine(std::unique_lock<std::mutex>& guard) {
     if (!storeByte(guard, '\0')) return false;
+    ring.lineCut[ring.linesStored++ % ringSize] = ring.lineInProgressCut;
     ring.lineInProgress = 0;
+    ring.lineInProgressCut = false;
     pendingLines.fetch_add(1);
     lineArrived.notify_one();
     return true;
@@ -90,7 +104,10 @@ void receiveBytes(const char* bytes, int count) {
             if (!endLine(guard)) return;
             continue;
         }
-        if (ring.lineInProgress == maxCommandLength && !endLine(guard)) return;
+        if (ring.lineInProgress == maxCommandLength) {
+            ring.lineInProgressCut = true;
+            continue;
+        }
         if (!storeByte(guard, byte)) return;
         ++ring.lineInProgress;
     }
@@ -103,8 +120,9 @@ void receiveEnd() {
     lineArrived.notify_one();
 }
 
-// Copies the oldest complete line out of the ring into line.
-void takeLine(char* line) {
+// Copies the oldest complete line out of the ring into line. Returns false
+// when the line was longer than a command may be (it is then cut).
+bool takeLine(char* line) {
     std::lock_guard<std::mutex> guard(ringLock);
     int length = 0;
     for (;;) {
@@ -115,6 +133,17 @@ void takeLine(char* line) {
     }
     pendingLines.fetch_sub(1);
     ringSpaceFreed.notify_one();
+    return !ring.lineCut[ring.linesTaken++ % ringSize];
+}
+
+// The answer to a line too long to be a command: its first word names it.
+void refuseCutLine(const char* line) {
+    while (std::isspace(static_cast<unsigned char>(*line))) ++line;
+    int length = 0;
+    while (line[length] != '\0' && !std::isspace(static_cast<unsigned char>(line[length])))
+        ++length;
+    std::printf("Error (line too long): %.*s\n", length, line);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -124,6 +153,8 @@ void startInputThread() {
         std::lock_guard<std::mutex> guard(ringLock);
         ring.writePosition = ring.readPosition = 0;
         ring.lineInProgress = 0;
+        ring.lineInProgressCut = false;
+        ring.linesStored = ring.linesTaken = 0;
         inputEnded.store(false);
         pendingLines.store(0);
     }
@@ -146,8 +177,12 @@ int runWaitingLines(Game& game, bool inSearch) {
     }
     while (!holding && pendingLines.load() > 0) {
         char line[lineBufferSize];
-        takeLine(line);
+        const bool whole = takeLine(line);
         executed = 1;
+        if (!whole) {
+            refuseCutLine(line);
+            continue;
+        }
         const SearchLineEffect effect = inSearch ? effectDuringSearch(line, game.search.limits.mode)
                                                  : SearchLineEffect::RunsInside;
         if (effect != SearchLineEffect::RunsInside) {

@@ -62,6 +62,23 @@ struct InputHook {
     void (*wait)(int timeoutMs) = nullptr;
 };
 
+// Moves of a principal variation at most.
+constexpr int32_t VariationLimit = 48;
+
+// The principal variation of the last thinking line, with the key and the
+// side to move of the position before each of its moves, so that a later
+// game position can be found in it (the key has no side-to-move part).
+struct Variation {
+    int32_t length = 0;
+    Colour rootSide = White;  // to move before the first move
+    Move moves[VariationLimit];
+    HashKey keys[VariationLimit];
+};
+
+// The variation's move from the position of key and side to move: the move
+// after the first of its positions that matches, or EndOfList.
+Move variationMoveFrom(const Variation& variation, HashKey key, Colour sideToMove);
+
 // One search's inputs and working state. The driver owns one and hands it to
 // every search; between searches it keeps the last statistics (for the
 // status line) and the position the last search ended on.
@@ -75,6 +92,8 @@ struct Search {
     int32_t stopRequested = 0;
     int32_t pollCounter = 0;  // nodes since the last input poll
     InputHook input;
+    // Kept from thinking line to thinking line, and between searches.
+    Variation lastVariation;
 };
 
 struct SearchResult {

@@ -20,14 +20,18 @@
 
 namespace {
 
-// Moves of a principal variation at most.
-constexpr int32_t VariationLimit = 48;
-
 struct RootMove {
     Move move;
     int32_t rootBias;  // book weight (book value / 4); 0 without a book
     int32_t score;     // rootBias minus the child's score, last iteration
 };
+
+// A depth limit of N searches iterations 1 to N - 1, and always the first:
+// "sd 1" asks for the shallowest search, not for none (which would play the
+// first generated move unsearched).
+bool depthLimitReached(const SearchLimits& limits, int32_t iteration) {
+    return limits.depthLimit != 0 && limits.depthLimit <= iteration && iteration > 1;
+}
 
 inline int32_t elapsedMs(const Search& search) {
     return nowMs() - search.stats.searchStartMs;
@@ -180,7 +184,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
         const int32_t clock = limits.clockMs[position.sideToMove];
         search.timeAllotted = extendForMateThreat(limits, search.timeAllotted, u, iteration, clock);
         if (nowMs() - limits.lastMoveTime >= search.timeAllotted ||
-            (limits.depthLimit != 0 && limits.depthLimit <= iteration)) {
+            depthLimitReached(limits, iteration)) {
             search.stopRequested = 1;
             endedByItself = true;
             break;
@@ -296,6 +300,8 @@ void printThinking(Search& search, int32_t score) {
     char variation[VariationLimit * 6 + 1];
     int32_t length = 0;
     int32_t walked = 0;
+    Variation& record = search.lastVariation;
+    record.rootSide = position.sideToMove;
     while (walked < VariationLimit) {
         const TTEntry* entry = ttProbe(position);
         if (entry == nullptr || isEndOfList(entry->move)) break;
@@ -303,6 +309,8 @@ void printThinking(Search& search, int32_t score) {
         // A table entry may hold the move of another position with the same
         // 48 key bits: only a move legal here is played.
         if (!isLegalMove(position, move)) break;
+        record.moves[walked] = move;
+        record.keys[walked] = position.hashKey;
         makeMove(position, move);
         ++walked;
         char text[8];
@@ -315,6 +323,7 @@ void printThinking(Search& search, int32_t score) {
         if (isRepetitionOrFiftyMoves(position)) break;
     }
     variation[length] = '\0';
+    record.length = walked;
 
     int32_t shown = score;
     if (score > MateThreshold) {
@@ -335,4 +344,12 @@ void printThinking(Search& search, int32_t score) {
     std::printf("\n");
     std::fflush(stdout);
     for (int32_t i = 0; i < walked; ++i) unmakeMove(position);
+}
+
+Move variationMoveFrom(const Variation& variation, HashKey key, Colour sideToMove) {
+    for (int32_t i = 0; i < variation.length; ++i) {
+        const Colour side = (i % 2 == 0) ? variation.rootSide : opponentOf(variation.rootSide);
+        if (variation.keys[i] == key && side == sideToMove) return variation.moves[i];
+    }
+    return EndOfList;
 }

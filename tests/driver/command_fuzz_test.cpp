@@ -40,8 +40,8 @@ const char* const positions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",  // seven ranks: refused
 };
 
-const char* const strangeMoves[] = {"e2e5", "Nf3!", "z9z9", "O-O-O", "e7e8q", "exd6",
-                                    "null", "a1a1", "Qh4#", "hint",  "e2e4\r"};
+const char* const strangeMoves[] = {"e2e5", "Nf3!", "z9z9", "O-O-O", "e7e8q",  "exd6",
+                                    "null", "a1a1", "Qh4#", "hint",  "e2e4\r", "bk"};
 
 // The engine's game as the test sees it.
 struct Model {

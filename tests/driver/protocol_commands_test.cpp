@@ -2,6 +2,7 @@
 // take-backs, results and game ends, the table size messages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,19 +32,34 @@ void expectExchanges(const std::vector<Exchange>& exchanges) {
 
 TEST(ProtocolCommands, ProtoverAnnouncesTheFeatures) {
     EngineSession engine;
-    const Lines expected{
-        "feature setboard=1", "feature analyze=1",           "feature ping=1",
-        "feature ics=1",      "feature variants=\"normal\"", "feature myname=\"Tarnwick C10.3\"",
-        "feature done=1"};
-    EXPECT_EQ(engine.exchange({"xboard", "protover 2"}), expected);
+    Lines features = engine.exchange({"xboard", "protover 2"});
+    // The hash option's largest size depends on the machine's memory.
+    const std::string hashOption = "feature option=\"Hash -spin 16 16 ";
+    ASSERT_EQ(features.size(), 11u);
+    EXPECT_EQ(features[9].rfind(hashOption, 0), 0u) << features[9];
+    const int largest = std::atoi(features[9].c_str() + hashOption.size());
+    EXPECT_TRUE(largest >= 16 && largest <= 4095) << features[9];
+    features[9] = hashOption + "LARGEST\"";
+    const Lines expected{"feature setboard=1",
+                         "feature analyze=1",
+                         "feature ping=1",
+                         "feature ics=1",
+                         "feature variants=\"normal\"",
+                         "feature myname=\"Tarnwick C10.3\"",
+                         "feature egt=\"tarnwick\"",
+                         "feature option=\"Book -combo *off /// book /// learn\"",
+                         "feature option=\"Tablebase path -path \"",
+                         hashOption + "LARGEST\"",
+                         "feature done=1"};
+    EXPECT_EQ(features, expected);
     engine.quit();
 }
 
 TEST(ProtocolCommands, PongFollowsEveryEarlierCommand) {
     EngineSession engine;
-    engine.sendBatch({"new", "undo", "hint", "ping 5"});
+    engine.sendBatch({"new", "undo", "e2e5", "ping 5"});
     EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "Cannot undo move");
-    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "Illegal move: hint");
+    EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "Illegal move: e2e5");
     EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "pong 5");
     engine.quit();
 }
@@ -98,8 +114,8 @@ TEST(ProtocolCommands, MoveInputMessages) {
         {{"new", "force", "e2e5 with more words"}, {"Illegal move: e2e5 with more words"}},
         {{"new", "force", "e2e5\r"}, {"Illegal move: e2e5\r"}},
         {{"new", "force", "e2e4\r", "e7e5", "Nf3!"}, {"Illegal move: Nf3!"}},
-        {{"new", "force", "bk", "variant", "memory 64"},
-         {"Illegal move: bk", "Illegal move: variant", "Illegal move: memory 64"}},
+        {{"new", "force", "variant", "memory 64"},
+         {"Illegal move: variant", "Illegal move: memory 64"}},
         {{"new", "force", "e4", "e5", "Nf3", "Nc6", "d3", "d6", "Nd2"}, {"Illegal move: Nd2"}},
         {{"new", "result 1-0 {White wins}", "e2e4"}, {"Illegal move: e2e4. No game in progress."}},
         // The engine plays black and is to move after e2e4: a black move from

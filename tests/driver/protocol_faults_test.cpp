@@ -120,6 +120,62 @@ TEST(ProtocolFaults, ModeExitStatusesTellFailure) {
     }
 }
 
+// A line longer than a command may be (511 characters) is refused whole,
+// with one error line naming its command: neither its head nor its tail
+// runs, and the lines after it run as usual.
+TEST(ProtocolFaults, OverlongLinesAreRefusedWhole) {
+    auto padded = [](const std::string& head, std::size_t length, const std::string& tail = "") {
+        return head + std::string(length - head.size() - tail.size(), ' ') + tail;
+    };
+    const std::string longest = padded("e2e5", 511);
+    const struct {
+        Lines commands;
+        Lines answer;
+    } cases[] = {
+        {{longest}, {"Illegal move: " + longest}},
+        {{padded("e2e5", 512)}, {"Error (line too long): e2e5"}},
+        {{"name " + std::string(505, 'x') + " quit"}, {"Error (line too long): name"}},
+        {{"new", "force", padded("name", 600, "result 1-0"), "e2e4"},
+         {"Error (line too long): name"}},
+        {{padded("  new", 5000, "quit"), "e2e5"},
+         {"Error (line too long): new", "Illegal move: e2e5"}},
+    };
+    EngineSession engine;
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.exchange(c.commands), c.answer) << c.commands.back().substr(0, 20);
+    }
+    engine.quit();
+}
+
+// A depth limit of N searches iterations 1 to N - 1, and one at the least:
+// "sd 1" searches (and finds the mate in one) instead of playing the first
+// move it generates.
+TEST(ProtocolFaults, DepthLimitsSearchAtLeastOneIteration) {
+    const struct {
+        const char* fen;
+        int depth;
+        const char* report;  // the start of the report line
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, "Found move: a1a8 +29999 fply: 1 "},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "Found move: a1a8 +29999 fply: 1 "},
+        {initialFen.c_str(), 1, " fply: 1 "},
+        {initialFen.c_str(), 2, " fply: 1 "},
+        {initialFen.c_str(), 3, " fply: 2 "},
+        {initialFen.c_str(), 5, " fply: 4 "},
+    };
+    for (const auto& c : cases) {
+        EngineSession engine;
+        engine.exchange({std::string("setboard ") + c.fen, "sd " + std::to_string(c.depth)});
+        engine.send("go");
+        Lines seen;
+        ASSERT_TRUE(engine.waitForPrefix("move ", &seen));
+        const std::string report = lineWithPrefix(seen, "Found move: ");
+        EXPECT_NE(report.find(c.report), std::string::npos) << c.depth << ": " << report;
+        EXPECT_EQ(report.find("-30000"), std::string::npos) << report;
+        engine.quit();
+    }
+}
+
 // A ponder search that runs through all its iterations prints its series
 // once: a "?" afterwards (or any command that ends a ponder) starts no second
 // series on the same position.

@@ -169,10 +169,10 @@ TEST(ProtocolStartup, BurstDuringASearchLosesNoCommand) {
     engine.quit();
 }
 
-TEST(ProtocolStartup, OverlongInputLineArrivesInPieces) {
+TEST(ProtocolStartup, OverlongInputLineIsRefusedInOneLine) {
     EngineSession engine;
-    const Lines expected{"Illegal move: " + std::string(511, 'x'),
-                         "Illegal move: " + std::string(89, 'x')};
+    // The error names the command as far as it was kept.
+    const Lines expected{"Error (line too long): " + std::string(511, 'x')};
     EXPECT_EQ(engine.exchange({"new", std::string(600, 'x')}), expected);
     EXPECT_EQ(engine.exchange({std::string(511, 'y')}),
               Lines{"Illegal move: " + std::string(511, 'y')});

@@ -2,6 +2,7 @@
 // the files tarnwick reads after "tbpath".
 //   tbgen [--plain | --compress | --both] [--threads N] [--memory GB] DIRECTORY CLASS...
 //   tbgen --all MEN [--plain] [--threads N] [--memory GB] DIRECTORY
+//   tbgen --verify [--threads N] DIRECTORY [CLASS...]
 // CLASS is a material signature of the engine's list ("kqk", "kqkr",
 // "kbnk", ...). Each class gets DIRECTORY/CLASS.nbw (the strong side to move)
 // and, unless one file serves both sides, DIRECTORY/CLASS.nbb; --compress
@@ -14,7 +15,9 @@
 // already in DIRECTORY and sound is kept, so an interrupted run can be run
 // again to go on. --threads (default: all processors) shares each pass out;
 // --memory (default: the machine's memory less a margin) bounds the tables
-// held. The directory is created when missing.
+// held. The directory is created when missing. Each class written gets its
+// figures (table_summary.h) printed and kept as CLASS.txt. --verify checks
+// finished tables (table_verify.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +36,9 @@
 #include "table_encoder.h"
 #include "table_files.h"
 #include "table_store.h"
+#include "table_summary.h"
 #include "tablebase/tb_classes.h"
+#include "verify_command.h"
 
 namespace {
 
@@ -213,8 +218,11 @@ int run(const Settings& settings, const std::vector<Job>& jobs) {
                       figures.seconds, figures.longestWin);
         progress.line(text);
         const bool keep = neededLater(jobs, j + 1, id);
+        tbgen::ClassSummary summary;
+        summary.id = id;
         for (int side : tbgen::tableSides(id)) {
             std::vector<uint8_t> table = tbgen::tableBytes(solved, side, settings.threads);
+            summary.side[side] = tbgen::summarizeSide(id, side, table);
             if (jobs[j].write) {
                 const std::string path = tbgen::tablePath(settings.directory, id, side, false);
                 if (settings.plain && !tbgen::writeWholeFile(path, table)) {
@@ -232,6 +240,17 @@ int run(const Settings& settings, const std::vector<Job>& jobs) {
             }
             if (keep || !jobs[j].write) store.keep(id, side, std::move(table));
         }
+        if (tbClasses[id].flags & OneFile) summary.side[1] = summary.side[0];
+        if (jobs[j].write) {
+            if (!tbgen::writeSummaryFile(settings.directory, summary)) {
+                std::fprintf(stderr, "tbgen: cannot write %s\n",
+                             tbgen::summaryFileName(id).c_str());
+                return 1;
+            }
+            std::string lines = tbgen::formatSummary(summary);
+            lines.pop_back();  // the line feed progress.line adds
+            progress.line(lines);
+        }
         progress.finished(entriesOf(id), true);
     }
     progress.end();
@@ -241,6 +260,8 @@ int run(const Settings& settings, const std::vector<Job>& jobs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--verify")
+        return runVerifyCommand(std::vector<std::string>(argv + 2, argv + argc));
     Settings settings;
     settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     settings.memory = defaultMemory();

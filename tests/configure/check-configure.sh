@@ -29,6 +29,9 @@ for entry in "${cases[@]}"; do
     IFS='|' read -r name arguments expected_status expected_line tests_built <<<"$entry"
     number=$((number + 1))
     build=$work/build$number
+    # CMake's file interface lists the targets, whatever the generator.
+    mkdir -p "$build/.cmake/api/v1/query"
+    touch "$build/.cmake/api/v1/query/codemodel-v2"
     # shellcheck disable=SC2086 # the arguments are words
     cmake -S "$source_dir" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
         $arguments >"$work/out$number.txt" 2>&1
@@ -40,13 +43,13 @@ for entry in "${cases[@]}"; do
         fail "$name: the output lacks '$expected_line'"
     if [ "$got_status" = 0 ]; then
         # The programs are always there; the test programs only with tests.
-        targets=$(cmake --build "$build" --target help 2>/dev/null)
+        targets=$(ls "$build/.cmake/api/v1/reply")
         for program in tarnwick relayo tbgen tbcompress; do
-            grep -qw -- "$program" <<<"$targets" || fail "$name: no $program target"
+            grep -q -- "^target-$program-" <<<"$targets" || fail "$name: no $program target"
         done
-        if grep -qw -- driver_tests <<<"$targets"; then built=yes; else built=no; fi
+        if grep -q -- "^target-driver_tests-" <<<"$targets"; then built=yes; else built=no; fi
         [ "$built" = "$tests_built" ] || fail "$name: test programs built: $built (expected $tests_built)"
-        if [ "$tests_built" = no ] && grep -rqsi gtest "$build" --include=link.txt; then
+        if [ "$tests_built" = no ] && grep -rqsi gtest "$build" --include=link.txt --include=build.ninja; then
             fail "$name: a program links GoogleTest"
         fi
     fi

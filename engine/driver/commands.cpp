@@ -21,6 +21,7 @@
 #include "position/move_text.h"
 #include "position/setup.h"
 #include "search/search.h"
+#include "search/search_threads.h"
 #include "search/transposition_table.h"
 
 namespace {
@@ -105,6 +106,8 @@ void announceFeatures(const Game& game) {
     std::printf("feature variants=\"normal\"\n");
     std::printf("feature myname=\"Tarnwick %s\"\n", engineVersion);
     announceSettingFeatures(game);
+    std::printf("feature smp=1\n");
+    std::printf("feature memory=1\n");
     std::printf("feature done=1\n");
     std::fflush(stdout);
 }
@@ -158,6 +161,31 @@ void resizeHashTable(const char* megabytes) {
     }
     const std::uint32_t bytes = wanted > 0 ? static_cast<std::uint32_t>(wanted) * 1048576u : 0;
     if (ttAllocate(bytes) != 0) ttAllocate(MinimumTableBytes);
+}
+
+// "memory": the megabytes the engine may use in all. The opening book's
+// table (12 MiB) and the tablebase cache (4 MiB) have fixed sizes whether
+// loaded or not; the transposition table and its tags get the rest, at
+// least the smallest table.
+void sizeTablesForMemory(const char* megabytes) {
+    constexpr std::int64_t fixedMegabytes = 16;
+    const std::int64_t wanted = std::min<std::int64_t>(readNumber(megabytes), largestTableMegabytes());
+    // A table of n bytes has n / 16 bytes of tags beside it.
+    const std::int64_t bytes = (wanted - fixedMegabytes) * 1048576 / 17 * 16;
+    ttAllocate(static_cast<std::uint32_t>(std::max<std::int64_t>(bytes, MinimumTableBytes)));
+}
+
+// "cores": the threads of the search, held to 1 and the processors there are.
+void setCores(const char* count) {
+    const std::int32_t wanted = readNumber(count);
+    const std::int32_t processors = processorCount();
+    const std::int32_t threads = std::clamp(wanted, 1, processors);
+    if (threads != wanted) {
+        std::printf("cores %d is out of range: using %d of %d processors\n", wanted, threads,
+                    processors);
+        std::fflush(stdout);
+    }
+    setSearchThreads(threads);
 }
 
 // The base time of "level": whole minutes, or minutes and seconds written
@@ -302,15 +330,15 @@ SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
     if (isOneOf(command, {"new", "reset", "setboard", "undo", "remove", "white", "black"})) {
         return SearchLineEffect::ChangesGame;
     }
-    if (isOneOf(command,
-                {"go", "analyze", "hash", "book", "learn", "tbpath", "egtpath", "option"}) ||
+    if (isOneOf(command, {"go", "analyze", "hash", "memory", "book", "learn", "tbpath", "egtpath",
+                          "option"}) ||
         std::strncmp(command, "result", 6) == 0) {
         return SearchLineEffect::StopsSearch;
     }
     if (isIgnoredWord(command) ||
         isOneOf(command,
                 {"protover", "ics", "ping", "hard", "easy", "?", ".", "resign", "rating", "st",
-                 "sd", "level", "time", "otim", "quit", "exit", "force", "bk", "hint"})) {
+                 "sd", "level", "time", "otim", "quit", "exit", "force", "bk", "hint", "cores"})) {
         return SearchLineEffect::RunsInside;
     }
     // Anything else is move input.
@@ -319,6 +347,7 @@ SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
 }
 
 void quitProgram(Game& game, int status) {
+    stopHelpers();
     if (saveLearningAtQuit(game) != 0 && status == 0) status = 1;
     std::fflush(stdout);
     stopInputThread();
@@ -395,6 +424,10 @@ void executeCommand(Game& game, const char* line) {
         game.state.playing = 0;
     } else if (is("hash")) {
         resizeHashTable(argument);
+    } else if (is("memory")) {
+        sizeTablesForMemory(argument);
+    } else if (is("cores")) {
+        setCores(argument);
     } else if (is("rating")) {
         game.state.ratingDiff = ratingDifference(argument, words.word[2]);
     } else if (is("st")) {

@@ -9,6 +9,7 @@
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "position/move_text.h"
+#include "search/search_threads.h"
 
 SearchResult searchGameMove(Game& game) {
     EngineState& state = game.state;
@@ -20,7 +21,7 @@ SearchResult searchGameMove(Game& game) {
         if (!state.analyzeMode && !state.forceMode) {
             printSearchReport(game.search, result, state.icsMode != 0);
         }
-        state.totalNodes += game.search.stats.nodeCount;
+        state.totalNodes += searchNodeCount(game.search.stats);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/commands.h"
+#include "search/search_threads.h"
 #include "search/transposition_table.h"
 #include "tablebase/registry.h"
 
@@ -18,6 +19,7 @@ constexpr const char* TableFormat = "tarnwick";
 constexpr const char* BookOption = "Book";
 constexpr const char* TablePathOption = "Tablebase path";
 constexpr const char* HashOption = "Hash";
+constexpr const char* ThreadsOption = "Threads";
 
 // The last directory list given, the path option's value.
 char tablePath[maxCommandLength + 1];
@@ -50,7 +52,7 @@ void printError(const char* kind, const char* text) {
 
 // The table size in whole MiB, as "hash" would give it again.
 long currentHashMegabytes() {
-    return static_cast<long>(uint64_t{ttSize} * 2 * sizeof(TTEntry) >> 20);
+    return static_cast<long>(uint64_t{ttSize} * 2 * sizeof(TTSlot) >> 20);
 }
 
 // A whole number of at most nine digits: it can be handed on as a command
@@ -107,6 +109,8 @@ void announceSettingFeatures(const Game& game) {
     std::printf("feature option=\"%s -path %s\"\n", TablePathOption, path);
     std::printf("feature option=\"%s -spin %ld %d %d\"\n", HashOption, currentHashMegabytes(),
                 static_cast<int>(MinimumTableBytes >> 20), largestTableMegabytes());
+    std::printf("feature option=\"%s -spin %d 1 %d\"\n", ThreadsOption, searchThreads(),
+                processorCount());
     std::fflush(stdout);
 }
 
@@ -143,13 +147,14 @@ void optionCommand(Game& game, const char* line) {
         setBookMode(game, value, line);
     } else if (std::strcmp(name, TablePathOption) == 0) {
         setTablePath(value);
-    } else if (std::strcmp(name, HashOption) == 0) {
+    } else if (std::strcmp(name, HashOption) == 0 || std::strcmp(name, ThreadsOption) == 0) {
         if (!isPlainNumber(value)) {
             printError("bad value", line);
             return;
         }
         char command[32];
-        std::snprintf(command, sizeof command, "hash %s", value);
+        std::snprintf(command, sizeof command, "%s %s",
+                      std::strcmp(name, HashOption) == 0 ? "hash" : "cores", value);
         executeCommand(game, command);
     } else {
         printError("unknown option", line);

@@ -5,7 +5,7 @@
 #include "platform/processor_dispatch.h"
 #include "position/pawn_steps.h"
 
-PawnTableEntry pawnTable[1 << PawnTableBits];
+constinit thread_local PawnTableEntry pawnTable[1 << PawnTableBits]{};
 
 WITH_POPCOUNT_CLONES void fillPawnTableEntry(PawnTableEntry& entry, SquareSet whitePawns,
                                              SquareSet blackPawns) {
@@ -25,17 +25,15 @@ WITH_POPCOUNT_CLONES void fillPawnTableEntry(PawnTableEntry& entry, SquareSet wh
     fillKingShelter<Black>(entry.shelter[Black], blackPawns);
 }
 
+void startPawnTable() {
+    fillPawnTableEntry(pawnTable[0], 0, 0);
+    for (PawnTableEntry& entry : pawnTable) entry = pawnTable[0];
+}
+
 namespace {
 
-// Every entry starts as the entry of a board without pawns, so that an entry
-// never written is right for the two empty sets it holds. This runs before
-// main: the entry of two empty sets reads none of the tables built at
-// start-up.
-struct PawnTableStart {
-    PawnTableStart() {
-        fillPawnTableEntry(pawnTable[0], 0, 0);
-        for (PawnTableEntry& entry : pawnTable) entry = pawnTable[0];
-    }
-} pawnTableStart;
+// The program's first thread starts its table before main. This reads none
+// of the tables built at start-up: the entry of two empty sets needs none.
+const bool mainPawnTableStarted = (startPawnTable(), true);
 
 }  // namespace

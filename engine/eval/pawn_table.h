@@ -26,7 +26,15 @@ struct alignas(64) PawnTableEntry {
 static_assert(sizeof(PawnTableEntry) == 64);
 
 constexpr int32_t PawnTableBits = 11;
-extern PawnTableEntry pawnTable[1 << PawnTableBits];
+// Every search thread has its own table (constant-initialised, so that a
+// look-up needs no initialisation check); each thread starts it with
+// startPawnTable before its first evaluation.
+extern constinit thread_local PawnTableEntry pawnTable[1 << PawnTableBits];
+
+// Makes every entry of the calling thread's table the entry of a board
+// without pawns, so that an entry never written is right for the two empty
+// sets it holds.
+void startPawnTable();
 
 // Fills the entry of the two sets from scratch.
 void fillPawnTableEntry(PawnTableEntry& entry, SquareSet whitePawns, SquareSet blackPawns);

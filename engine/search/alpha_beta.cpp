@@ -94,8 +94,9 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     }
 
     Move hashMove = EndOfList;
-    TTEntry* const bucket = ttBucket(position);
-    const TTEntry* entry = ttProbe(bucket, position);
+    TTSlot* const bucket = ttBucket(position);
+    TTEntry found;
+    const TTEntry* entry = ttProbe(bucket, position, found) ? &found : nullptr;
     int32_t entryScore = 0;
     if (entry != nullptr) {
         entryScore = ttScoreAtPly(*entry, ply);

@@ -10,10 +10,10 @@
 #include "position/move_generation.h"
 #include "position/setup.h"
 
-int32_t historyTable[2][25][64][64];
-SquareSet historyRowsInUse[2][25];
-KillerSlot killerMoves[2][MaxSearchPly][2];
-Move pickerMoves[MaxSearchPly][PickerListSlots];
+constinit thread_local int32_t historyTable[2][25][64][64]{};
+constinit thread_local SquareSet historyRowsInUse[2][25]{};
+constinit thread_local KillerSlot killerMoves[2][MaxSearchPly][2]{};
+constinit thread_local Move pickerMoves[MaxSearchPly][PickerListSlots]{};
 
 namespace {
 

@@ -45,14 +45,18 @@ struct MovePicker {
     int32_t historyScore[OrderedQuietMoves];
 };
 
+// The history, killer and move-list tables belong to the search thread that
+// uses them: every thread has its own (thread_local, constant-initialised,
+// so that a look-up needs no initialisation check).
+//
 // [side to move][attack balance + 12][from][to]. Written only through
 // rememberGoodMove, setHistoryCounter and the clearing and ageing below (a
 // direct write of 0 is harmless), so that historyRowsInUse stays true.
-extern int32_t historyTable[2][25][64][64];
+extern constinit thread_local int32_t historyTable[2][25][64][64];
 // [side to move][attack balance + 12]: the from-squares whose row of
 // historyTable may hold a counter above 0; every other row is all 0. Ageing
 // walks only these rows.
-extern SquareSet historyRowsInUse[2][25];
+extern constinit thread_local SquareSet historyRowsInUse[2][25];
 
 // Sets one history counter (value >= 0) and keeps its row marked in use.
 void setHistoryCounter(Colour side, int32_t balance, Square from, Square to, int32_t value);
@@ -62,10 +66,10 @@ struct KillerSlot {
     int32_t balance;  // attack balance + 12 of its destination when stored
 };
 // [side to move][search ply][first, second]
-extern KillerSlot killerMoves[2][MaxSearchPly][2];
+extern constinit thread_local KillerSlot killerMoves[2][MaxSearchPly][2];
 
 // Per-ply move lists.
-extern Move pickerMoves[MaxSearchPly][PickerListSlots];
+extern constinit thread_local Move pickerMoves[MaxSearchPly][PickerListSlots];
 
 // Attack balance of a square (white count minus black count) plus 12, held
 // to the table range 0..24: a difference beyond 12 (possible only with many

@@ -11,6 +11,7 @@
 #include "search/alpha_beta.h"
 #include "search/score_sort.h"
 #include "search/search.h"
+#include "search/search_threads.h"
 #include "search/time_management.h"
 #include "search/transposition_table.h"
 
@@ -39,6 +40,7 @@ bool ponder(Search& search, const Position& game, const SearchLimits& limits) {
     PonderMove moves[MoveListSlots + 2];
     for (int32_t i = 0; i < count; ++i) moves[i] = PonderMove{legal[i], 0};
 
+    startHelpers(search);
     int32_t reduction = 0;  // quarter plies, 0 or negative
     int32_t& iteration = search.stats.iteration;
     for (iteration = 1; iteration < IterationLimit; ++iteration) {
@@ -65,6 +67,7 @@ bool ponder(Search& search, const Position& game, const SearchLimits& limits) {
         if (search.stopRequested) break;
         sortByScore(moves, count);
     }
+    stopHelpers();
     std::printf("\n");
     std::fflush(stdout);
     // All iterations done: the position is pondered out. The caller waits
@@ -74,7 +77,7 @@ bool ponder(Search& search, const Position& game, const SearchLimits& limits) {
 
 void statusLine(const SearchStats& stats) {
     std::printf("stat01: %d %lld %d %d %d\n", (nowMs() - stats.searchStartMs) / 10,
-                static_cast<long long>(stats.nodeCount), stats.iteration,
+                static_cast<long long>(searchNodeCount(stats)), stats.iteration,
                 stats.rootMoveCount - stats.rootMoveIndex - 1, stats.rootMoveCount);
     std::fflush(stdout);
 }

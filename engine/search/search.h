@@ -9,6 +9,7 @@
 // driver; the driver decides what an input line that arrives meanwhile does.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position/position.h"
@@ -88,8 +89,9 @@ struct Search {
     SearchStats stats;
     double timeAllotted = 0.0;  // milliseconds this search may use
     // Set by the driver (a command that ends the search), by the time check
-    // and by the search itself; cleared at the start of every search.
-    int32_t stopRequested = 0;
+    // and by the search itself; cleared at the start of every search. A
+    // helper thread's is set by the play thread.
+    std::atomic<int32_t> stopRequested{0};
     int32_t pollCounter = 0;  // nodes since the last input poll
     InputHook input;
     // Kept from thinking line to thinking line, and between searches.

@@ -15,6 +15,7 @@
 #include "search/move_picker.h"
 #include "search/score_sort.h"
 #include "search/search.h"
+#include "search/search_threads.h"
 #include "search/time_management.h"
 #include "search/transposition_table.h"
 
@@ -157,7 +158,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     int32_t u = -30000;
     int32_t startIteration = 1;
     bool firstSearched = false;
-    if (const TTEntry* entry = ttProbe(position)) {
+    if (const std::optional<TTEntry> entry = ttProbe(position)) {
         u = ttScoreAtPly(*entry, 0);
         if (entry->bound() == Exact && !isEndOfList(entry->move)) {
             for (int32_t i = 0; i < count; ++i) {
@@ -176,6 +177,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     if (count > 1) moves[1].score = -30000;
 
     search.timeAllotted = timeAllotment(limits);
+    startHelpers(search);
 
     bool endedByItself = false;  // time or depth limit, not a command
     int32_t& iteration = stats.iteration;
@@ -220,7 +222,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
                     char text[8];
                     formatMove(candidate.move, text);
                     std::printf("%3d  %6d  %5d %8lld %s !!\n", iteration, u + 1, elapsedCs,
-                                static_cast<long long>(stats.nodeCount), text);
+                                static_cast<long long>(searchNodeCount(stats)), text);
                     std::fflush(stdout);
                 }
                 const int32_t widened = searchAboveEdge(search, bias, u + 1, childBound, depth);
@@ -246,6 +248,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
         }
         if (search.stopRequested) break;
     }
+    stopHelpers();
 
     // No iteration completed (the time was already used up when the first
     // one was due): play the first legal root move rather than no move.
@@ -276,7 +279,7 @@ void printSearchReport(Search& search, const SearchResult& result, bool icsMode)
     std::printf("Found move: ");
     std::printf("%s", text);
     std::printf(" %+d fply: %d  searches: %lld \n", result.score, search.stats.iteration - 1,
-                static_cast<long long>(search.stats.nodeCount));
+                static_cast<long long>(searchNodeCount(search.stats)));
     std::printf("EGTB      : TBProbes: %d TBHits: %d \n", search.stats.tbProbes,
                 search.stats.tbHits);
     // Without a time limit the allotment (1e11 ms) does not fit a 32-bit
@@ -303,8 +306,8 @@ void printThinking(Search& search, int32_t score) {
     Variation& record = search.lastVariation;
     record.rootSide = position.sideToMove;
     while (walked < VariationLimit) {
-        const TTEntry* entry = ttProbe(position);
-        if (entry == nullptr || isEndOfList(entry->move)) break;
+        const std::optional<TTEntry> entry = ttProbe(position);
+        if (!entry || isEndOfList(entry->move)) break;
         Move move = entry->move;
         // A table entry may hold the move of another position with the same
         // 48 key bits: only a move legal here is played.
@@ -333,7 +336,7 @@ void printThinking(Search& search, int32_t score) {
     }
     if (search.stopRequested == 0) {
         std::printf("%3d  %6d  %5d %8lld ", search.stats.iteration, shown, elapsedMs(search) / 10,
-                    static_cast<long long>(search.stats.nodeCount));
+                    static_cast<long long>(searchNodeCount(search.stats)));
         std::fputs(variation, stdout);
         for (int32_t i = walked; i < 9; ++i) std::fputs("     ", stdout);
     } else {

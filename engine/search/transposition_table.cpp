@@ -8,7 +8,7 @@
 
 #include "platform/large_block.h"
 
-TTEntry* ttTable[2] = {nullptr, nullptr};
+TTSlot* ttTable[2] = {nullptr, nullptr};
 uint8_t* ttTags[2] = {nullptr, nullptr};
 uint32_t ttSize = 0;
 uint32_t ttMask = 0;
@@ -16,8 +16,8 @@ uint32_t ttMask = 0;
 namespace {
 
 void freeTables(uint32_t size) {
-    freeLargeBlock(ttTable[White], size * sizeof(TTEntry));
-    freeLargeBlock(ttTable[Black], size * sizeof(TTEntry));
+    freeLargeBlock(ttTable[White], size * sizeof(TTSlot));
+    freeLargeBlock(ttTable[Black], size * sizeof(TTSlot));
     freeLargeBlock(ttTags[White], size);
     freeLargeBlock(ttTags[Black], size);
     ttTable[White] = ttTable[Black] = nullptr;
@@ -39,8 +39,8 @@ int32_t ttAllocate(uint32_t bytes) {
     uint32_t wanted = bytes / 32;
     uint32_t size = 1;
     while (size <= wanted / 2) size *= 2;
-    ttTable[White] = static_cast<TTEntry*>(allocateLargeBlock(size * sizeof(TTEntry)));
-    ttTable[Black] = static_cast<TTEntry*>(allocateLargeBlock(size * sizeof(TTEntry)));
+    ttTable[White] = static_cast<TTSlot*>(allocateLargeBlock(size * sizeof(TTSlot)));
+    ttTable[Black] = static_cast<TTSlot*>(allocateLargeBlock(size * sizeof(TTSlot)));
     ttTags[White] = static_cast<uint8_t*>(allocateLargeBlock(size));
     ttTags[Black] = static_cast<uint8_t*>(allocateLargeBlock(size));
     if (ttTable[White] == nullptr || ttTable[Black] == nullptr || ttTags[White] == nullptr ||
@@ -61,36 +61,38 @@ int32_t ttAllocate(uint32_t bytes) {
 }
 
 void ttClear() {
+    // The depth, score and move of a cleared entry stay as they were, as
+    // replacement decisions may still compare depths of empty entries.
     for (const Colour side : {White, Black}) {
-        TTEntry* table = ttTable[side];
+        TTSlot* table = ttTable[side];
         if (table == nullptr) continue;
         for (uint32_t i = 0; i < ttSize; ++i) {
-            table[i].keyWord &= ~0xFFFFFFFFFFFFull;
-            table[i].boundAndAge = 0;
+            TTEntry entry;
+            table[i].read(entry);
+            entry.keyBits = 0;
+            entry.boundAndAge = 0;
+            table[i].write(entry);
         }
         std::memset(ttTags[side], 0, ttSize);
     }
 }
 
-void ttStore(TTEntry* bucket, const Position& position, int32_t depth, Move move, int32_t score,
+void ttStore(TTSlot* bucket, const Position& position, int32_t depth, Move move, int32_t score,
              int32_t alpha, int32_t beta, int32_t ply) {
     if (bucket == nullptr) return;
-    TTEntry* first = bucket;
-    TTEntry* second = first + 1;
-    uint64_t key = ttKey(position);
-    int32_t age = position.ttAge;
+    const uint64_t key = ttKey(position);
+    const int32_t age = position.ttAge;
     uint8_t* tags = ttTagsOf(position.sideToMove, bucket);
-    if (first->age() == age && first->key() != key &&
-        (second->age() != age || second->depth <= first->depth)) {
-        *second = *first;
-        tags[1] = tags[0];
+    const TTEntry first = bucket[0].entry();
+    const TTEntry second = bucket[1].entry();
+    if (first.age() == age && first.key() != key &&
+        (second.age() != age || second.depth <= first.depth)) {
+        bucket[1].write(first);
+        ttSetTag(tags, 1, ttTagAt(tags, 0));
     }
-    tags[0] = ttTagOf(key);
-    TTBound bound = score >= beta ? LowerBound : (score <= alpha ? UpperBound : Exact);
+    ttSetTag(tags, 0, ttTagOf(key));
+    const TTBound bound = score >= beta ? LowerBound : (score <= alpha ? UpperBound : Exact);
     const int32_t stored = mateScoreFromRoot(score, ply);
-    first->keyWord = (first->keyWord & ~0xFFFFFFFFFFFFull) | key;
-    first->boundAndAge = static_cast<uint8_t>(bound | age << 4);
-    first->depth = static_cast<uint8_t>(depth);
-    first->score = static_cast<int16_t>(stored);
-    first->move = move;
+    bucket[0].write(TTEntry{key, static_cast<uint8_t>(bound | age << 4),
+                            static_cast<uint8_t>(depth), static_cast<int16_t>(stored), move});
 }

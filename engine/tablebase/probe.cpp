@@ -1,5 +1,7 @@
 #include "tablebase/probe.h"
 
+#include <mutex>
+
 #include "tablebase/block_cache.h"
 #include "tablebase/tb_index.h"
 
@@ -60,6 +62,10 @@ int32_t readTableValue(int32_t id, int32_t side, uint32_t index) {
 }
 
 TablebaseProbe tbLookUp(const Position& position, int32_t ply) {
+    // The block cache and the registry's files serve one look-up at a time:
+    // the search threads take turns here.
+    static std::mutex lookUpLock;
+    const std::lock_guard<std::mutex> guard(lookUpLock);
     TablebaseProbe result{true, false, 0};
 
     PieceLists lists[2];

@@ -2,8 +2,10 @@
 // take-backs, results and game ends, the table size messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_session.h"
@@ -35,11 +37,15 @@ TEST(ProtocolCommands, ProtoverAnnouncesTheFeatures) {
     Lines features = engine.exchange({"xboard", "protover 2"});
     // The hash option's largest size depends on the machine's memory.
     const std::string hashOption = "feature option=\"Hash -spin 16 16 ";
-    ASSERT_EQ(features.size(), 11u);
+    ASSERT_EQ(features.size(), 14u);
     EXPECT_EQ(features[9].rfind(hashOption, 0), 0u) << features[9];
     const int largest = std::atoi(features[9].c_str() + hashOption.size());
     EXPECT_TRUE(largest >= 16 && largest <= 4095) << features[9];
     features[9] = hashOption + "LARGEST\"";
+    // The threads option goes up to the processors there are.
+    const std::string threadsOption =
+        "feature option=\"Threads -spin 1 1 " +
+        std::to_string(std::max(1u, std::thread::hardware_concurrency())) + "\"";
     const Lines expected{"feature setboard=1",
                          "feature analyze=1",
                          "feature ping=1",
@@ -50,6 +56,9 @@ TEST(ProtocolCommands, ProtoverAnnouncesTheFeatures) {
                          "feature option=\"Book -combo *off /// book /// learn\"",
                          "feature option=\"Tablebase path -path \"",
                          hashOption + "LARGEST\"",
+                         threadsOption,
+                         "feature smp=1",
+                         "feature memory=1",
                          "feature done=1"};
     EXPECT_EQ(features, expected);
     engine.quit();
@@ -114,8 +123,7 @@ TEST(ProtocolCommands, MoveInputMessages) {
         {{"new", "force", "e2e5 with more words"}, {"Illegal move: e2e5 with more words"}},
         {{"new", "force", "e2e5\r"}, {"Illegal move: e2e5\r"}},
         {{"new", "force", "e2e4\r", "e7e5", "Nf3!"}, {"Illegal move: Nf3!"}},
-        {{"new", "force", "variant", "memory 64"},
-         {"Illegal move: variant", "Illegal move: memory 64"}},
+        {{"new", "force", "variant"}, {"Illegal move: variant"}},
         {{"new", "force", "e4", "e5", "Nf3", "Nc6", "d3", "d6", "Nd2"}, {"Illegal move: Nd2"}},
         {{"new", "result 1-0 {White wins}", "e2e4"}, {"Illegal move: e2e4. No game in progress."}},
         // The engine plays black and is to move after e2e4: a black move from

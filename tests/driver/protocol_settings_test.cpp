@@ -4,9 +4,11 @@
 // and the hint from the last principal variation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_session.h"
@@ -46,9 +48,11 @@ const Lines tablesFound{"Checking for Tablebase Files", "Including 3-man Endgame
 TEST(ProtocolSettings, OptionLinesShowTheCurrentValues) {
     const TableDirectory tables;
     const std::string hashPrefix = "feature option=\"Hash -spin ";
+    const std::string processors =
+        std::to_string(std::max(1u, std::thread::hardware_concurrency()));
     const struct {
         Lines commands;
-        std::string book, path, hash;
+        std::string book, path, hash, threads = "1";
     } cases[] = {
         {{}, "*off /// book /// learn", "", "16"},
         {{"book"}, "*book /// learn", "", "16"},
@@ -58,17 +62,20 @@ TEST(ProtocolSettings, OptionLinesShowTheCurrentValues) {
          tables.path(),
          "32"},
         {{"egtpath tarnwick " + tables.path()}, "*off /// book /// learn", tables.path(), "16"},
+        {{"cores 100000"}, "*off /// book /// learn", "", "16", processors},
     };
     for (const auto& c : cases) {
         ScratchDirectory workdir;
         EngineSession engine({}, true, workdir.path());
         engine.exchange(c.commands);
         const Lines settings = settingFeatures(engine);
-        ASSERT_EQ(settings.size(), 4u) << ::testing::PrintToString(settings);
+        ASSERT_EQ(settings.size(), 5u) << ::testing::PrintToString(settings);
         EXPECT_EQ(settings[0], "feature egt=\"tarnwick\"");
         EXPECT_EQ(settings[1], "feature option=\"Book -combo " + c.book + "\"");
         EXPECT_EQ(settings[2], "feature option=\"Tablebase path -path " + c.path + "\"");
         EXPECT_EQ(settings[3].rfind(hashPrefix + c.hash + " 16 ", 0), 0u) << settings[3];
+        EXPECT_EQ(settings[4],
+                  "feature option=\"Threads -spin " + c.threads + " 1 " + processors + "\"");
         engine.quit();
     }
 }
@@ -81,6 +88,8 @@ TEST(ProtocolSettings, DialogOptionsRunTheirCommands) {
     } cases[] = {
         {"option Hash=64", "hash 64"},
         {"option Hash=16", "hash 16"},
+        {"option Threads=0", "cores 0"},
+        {"option Threads=100000", "cores 100000"},
         {"option Book=book", "book"},
         {"option Book=learn", "learn"},
         {"option Tablebase path=" + tables.path(), "tbpath " + tables.path()},
@@ -102,7 +111,7 @@ TEST(ProtocolSettings, DialogOptionsRunTheirCommands) {
     EXPECT_EQ(engine.exchange({"option Tablebase path=" + blanks.path()}), tablesFound);
     EXPECT_EQ(engine.exchange({"egtpath tarnwick " + blanks.path()}), tablesFound);
     const Lines settings = settingFeatures(engine);
-    ASSERT_EQ(settings.size(), 4u);
+    ASSERT_EQ(settings.size(), 5u);
     EXPECT_EQ(settings[2], "feature option=\"Tablebase path -path " + blanks.path() + "\"");
     engine.quit();
 }
@@ -117,7 +126,9 @@ TEST(ProtocolSettings, DialogValuesThatMeanNothingAreRefused) {
         {"option Hash=-1", {"Error (bad value): option Hash=-1"}},
         {"option Hash=", {"Error (bad value): option Hash="}},
         {"option Book=quit", {"Error (bad value): option Book=quit"}},
-        {"option Threads=2", {"Error (unknown option): option Threads=2"}},
+        {"option Threads=two", {"Error (bad value): option Threads=two"}},
+        {"option Threads=-1", {"Error (bad value): option Threads=-1"}},
+        {"option Cores=2", {"Error (unknown option): option Cores=2"}},
         {"option", {"Error (unknown option): option"}},
         {"egtpath syzygy /tables", {"Error (unknown table format): egtpath syzygy /tables"}},
         {"egtpath tarnwickx /tables", {"Error (unknown table format): egtpath tarnwickx /tables"}},

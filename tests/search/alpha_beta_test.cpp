@@ -272,7 +272,7 @@ TEST_F(NodeTest, SearchRestoresThePositionAndStoresNothingWhenStopped) {
     ttClear();
     search.stopRequested = 1;
     EXPECT_EQ(searchNode(-32000, 32000, 20, 1), 0);
-    EXPECT_EQ(ttProbe(gamePosition), nullptr);
+    EXPECT_FALSE(ttProbe(gamePosition).has_value());
 }
 
 struct ExtensionCase {
@@ -328,8 +328,8 @@ TEST_F(NodeTest, SingleEvasionExtendsTheChild) {
         ttClear();
         searchNode(-32000, 32000, c.depth, c.ply);
         makeMove(search.position, gameMove("h1h2"));
-        const TTEntry* child = ttProbe(search.position);
-        ASSERT_NE(child, nullptr);
+        const std::optional<TTEntry> child = ttProbe(search.position);
+        ASSERT_TRUE(child.has_value());
         EXPECT_EQ(child->depth, c.childDepth) << "at ply " << c.ply;
     }
 }
@@ -385,8 +385,8 @@ TEST_F(NodeTest, UpperBoundLowersBeta) {
     ASSERT_GT(evaluate(gamePosition), 100);
     ttStore(gamePosition, 8, EndOfList, 100, 100, 32000, 1);
     EXPECT_EQ(searchNode(-32000, 32000, 8, 1), evaluate(gamePosition));
-    const TTEntry* entry = ttProbe(gamePosition);
-    ASSERT_NE(entry, nullptr);
+    const std::optional<TTEntry> entry = ttProbe(gamePosition);
+    ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->bound(), UpperBound);
     EXPECT_EQ(entry->score, 100);
 }
@@ -401,8 +401,8 @@ TEST_F(NodeTest, NullMoveChildIsSearchedThreePliesShallower) {
     search.stats.iteration = 5;
     alphaBeta(search, -32000, 32000, 31, 1);
     makeNullMove(search.position);
-    const TTEntry* child = ttProbe(search.position);
-    ASSERT_NE(child, nullptr);
+    const std::optional<TTEntry> child = ttProbe(search.position);
+    ASSERT_TRUE(child.has_value());
     EXPECT_EQ(child->depth, 31 + ext - 12);
 }
 
@@ -421,8 +421,8 @@ TEST_F(NodeTest, HarmlessMoveMakesTheChildrenShallower) {
         search.position = gamePosition;
         alphaBeta(search, -32000, 32000, 20, 1);
         makeMove(search.position, gameMove("a7a6"));
-        const TTEntry* child = ttProbe(search.position);
-        ASSERT_NE(child, nullptr) << c.name;
+        const std::optional<TTEntry> child = ttProbe(search.position);
+        ASSERT_TRUE(child.has_value()) << c.name;
         EXPECT_EQ(child->depth, c.expected ? 14 : 16) << c.name;
     }
 }
@@ -475,8 +475,8 @@ TEST_F(NodeTest, ShallowNodeKeepsTheTableMoveWhenNothingBeatsTheEvaluation) {
     const int32_t eval = evaluate(gamePosition);
     const Move rookMove = gameMove("c1c3");
     const auto storedMove = [&] {
-        const TTEntry* entry = ttProbe(gamePosition);
-        return entry != nullptr ? entry->move : 0;
+        const std::optional<TTEntry> entry = ttProbe(gamePosition);
+        return entry ? entry->move : 0;
     };
     int32_t& history = historyTable[White][balanceIndex(gamePosition, 18)][moveFrom(rookMove)][18];
 

@@ -81,8 +81,8 @@ TEST_P(MateSearch, FindsTheMateWithItsScore) {
     EXPECT_GE(report.fply + 1, 2 * movesToMate);
     EXPECT_LT(report.fply + 1, 20);
     // The root entry holds the result exactly.
-    const TTEntry* root = ttProbe(gamePosition);
-    ASSERT_NE(root, nullptr);
+    const std::optional<TTEntry> root = ttProbe(gamePosition);
+    ASSERT_TRUE(root.has_value());
     EXPECT_EQ(root->bound(), Exact);
     EXPECT_EQ(root->move, found);
     EXPECT_EQ(root->score, mate.score);

@@ -49,8 +49,8 @@ TEST_F(TableTest, BoundFollowsTheWindow) {
     for (const BoundCase& c : cases) {
         Position& position = keyedPosition(KeyA);
         ttStore(position, 12, 0x1C0C, c.score, c.alpha, c.beta, 0);
-        const TTEntry* entry = ttProbe(position);
-        ASSERT_NE(entry, nullptr);
+        const std::optional<TTEntry> entry = ttProbe(position);
+        ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->bound(), c.expected) << c.score << " in " << c.alpha << ".." << c.beta;
         EXPECT_EQ(entry->score, c.score);
         EXPECT_EQ(entry->depth, 12);
@@ -76,8 +76,8 @@ TEST_F(TableTest, MateScoresKeepTheirDistanceFromTheNode) {
             const int32_t score = mateScoreAt(storePly, storePly + distance);
             Position& position = keyedPosition(KeyA);
             ttStore(position, 8, EndOfList, score, -32000, 32000, storePly);
-            const TTEntry* entry = ttProbe(position);
-            ASSERT_NE(entry, nullptr);
+            const std::optional<TTEntry> entry = ttProbe(position);
+            ASSERT_TRUE(entry.has_value());
             EXPECT_EQ(entry->score, mateScoreAt(0, distance)) << "held as seen from the node";
             for (int32_t readPly = 0; readPly <= 40; ++readPly) {
                 ASSERT_EQ(ttScoreAtPly(*entry, readPly), mateScoreAt(readPly, readPly + distance))
@@ -92,8 +92,8 @@ TEST_F(TableTest, OrdinaryScoresAreStoredAsTheyAre) {
     for (const int32_t score : {19999, -19999, 0, 350}) {
         Position& position = keyedPosition(KeyA);
         ttStore(position, 8, EndOfList, score, -32000, 32000, 4);
-        const TTEntry* entry = ttProbe(position);
-        ASSERT_NE(entry, nullptr);
+        const std::optional<TTEntry> entry = ttProbe(position);
+        ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->score, score);
         EXPECT_EQ(ttScoreAtPly(*entry, 9), score);
     }
@@ -101,8 +101,8 @@ TEST_F(TableTest, OrdinaryScoresAreStoredAsTheyAre) {
 
 TEST_F(TableTest, EachSideHasItsOwnTable) {
     ttStore(keyedPosition(KeyA, White), 4, 0x2A22, 10, -32000, 32000, 0);
-    EXPECT_EQ(ttProbe(keyedPosition(KeyA, Black)), nullptr);
-    ASSERT_NE(ttProbe(keyedPosition(KeyA, White)), nullptr);
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyA, Black)).has_value());
+    ASSERT_TRUE(ttProbe(keyedPosition(KeyA, White)).has_value());
     ttStore(keyedPosition(KeyA, Black), 8, 0x3B33, -10, -32000, 32000, 0);
     EXPECT_EQ(ttProbe(keyedPosition(KeyA, White))->move, 0x2A22u);
     EXPECT_EQ(ttProbe(keyedPosition(KeyA, Black))->move, 0x3B33u);
@@ -118,17 +118,17 @@ TEST_F(TableTest, ProbeRefreshesTheAge) {
 TEST_F(TableTest, NewerResultGoesFirstAndTheOlderMovesDown) {
     ttStore(keyedPosition(KeyA), 20, 0xA, 1, -32000, 32000, 0);
     ttStore(keyedPosition(KeyB), 5, 0xB, 2, -32000, 32000, 0);
-    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
-    EXPECT_EQ(bucket[0].key(), KeyB >> 16);
-    EXPECT_EQ(bucket[1].key(), KeyA >> 16);
-    ASSERT_NE(ttProbe(keyedPosition(KeyA)), nullptr);
-    ASSERT_NE(ttProbe(keyedPosition(KeyB)), nullptr);
+    const TTSlot* bucket = ttTable[White] + (KeyA & ttMask);
+    EXPECT_EQ(bucket[0].entry().key(), KeyB >> 16);
+    EXPECT_EQ(bucket[1].entry().key(), KeyA >> 16);
+    ASSERT_TRUE(ttProbe(keyedPosition(KeyA)).has_value());
+    ASSERT_TRUE(ttProbe(keyedPosition(KeyB)).has_value());
     // The second entry (A, depth 20) is current and deeper than the first
     // (B, depth 5): it stays, and B is overwritten by C.
     ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);
-    EXPECT_EQ(bucket[0].key(), KeyC >> 16);
-    EXPECT_EQ(bucket[1].key(), KeyA >> 16);
-    EXPECT_EQ(ttProbe(keyedPosition(KeyB)), nullptr);
+    EXPECT_EQ(bucket[0].entry().key(), KeyC >> 16);
+    EXPECT_EQ(bucket[1].entry().key(), KeyA >> 16);
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyB)).has_value());
 }
 
 TEST_F(TableTest, SecondEntryNoDeeperThanTheFirstIsReplacedByIt) {
@@ -142,43 +142,43 @@ TEST_F(TableTest, SecondEntryNoDeeperThanTheFirstIsReplacedByIt) {
         ttStore(keyedPosition(KeyA), c.depthA, 0xA, 1, -32000, 32000, 0);
         ttStore(keyedPosition(KeyB), c.depthB, 0xB, 2, -32000, 32000, 0);  // A moves down
         ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);
-        const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
-        EXPECT_EQ(bucket[0].key(), KeyC >> 16) << c.depthA << " " << c.depthB;
-        EXPECT_EQ(bucket[1].key(), c.second >> 16) << c.depthA << " " << c.depthB;
+        const TTSlot* bucket = ttTable[White] + (KeyA & ttMask);
+        EXPECT_EQ(bucket[0].entry().key(), KeyC >> 16) << c.depthA << " " << c.depthB;
+        EXPECT_EQ(bucket[1].entry().key(), c.second >> 16) << c.depthA << " " << c.depthB;
     }
 }
 
 TEST_F(TableTest, EntryOfAnOlderSearchIsOverwrittenInPlace) {
     ttStore(keyedPosition(KeyA, White, 1), 30, 0xA, 1, -32000, 32000, 0);
     ttStore(keyedPosition(KeyB, White, 2), 2, 0xB, 2, -32000, 32000, 0);
-    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White, 2)), nullptr);
-    EXPECT_NE(ttProbe(keyedPosition(KeyB, White, 2)), nullptr);
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyA, White, 2)).has_value());
+    EXPECT_TRUE(ttProbe(keyedPosition(KeyB, White, 2)).has_value());
     // Storing the same position again overwrites the first entry only.
     ttStore(keyedPosition(KeyB, White, 2), 6, 0xD, 7, -32000, 32000, 0);
-    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
-    EXPECT_EQ(bucket[0].move, 0xDu);
-    EXPECT_NE(bucket[1].key(), KeyB >> 16);
+    const TTSlot* bucket = ttTable[White] + (KeyA & ttMask);
+    EXPECT_EQ(bucket[0].entry().move, 0xDu);
+    EXPECT_NE(bucket[1].entry().key(), KeyB >> 16);
 }
 
 TEST_F(TableTest, TagsFollowTheirEntries) {
     const uint8_t* tags = ttTags[White] + (KeyA & ttMask);
-    const TTEntry* bucket = ttTable[White] + (KeyA & ttMask);
+    const TTSlot* bucket = ttTable[White] + (KeyA & ttMask);
     const auto tagsMatchKeys = [&] {
-        return tags[0] == ttTagOf(bucket[0].key()) && tags[1] == ttTagOf(bucket[1].key());
+        return tags[0] == ttTagOf(bucket[0].entry().key()) && tags[1] == ttTagOf(bucket[1].entry().key());
     };
     ttStore(keyedPosition(KeyA), 20, 0xA, 1, -32000, 32000, 0);
     EXPECT_TRUE(tagsMatchKeys());
     // A key with A's tag is told apart by the entry itself.
-    EXPECT_EQ(ttProbe(keyedPosition(KeyD)), nullptr);
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyD)).has_value());
     ttStore(keyedPosition(KeyD), 5, 0xD, 2, -32000, 32000, 0);  // A moves down
     EXPECT_TRUE(tagsMatchKeys());
-    ASSERT_NE(ttProbe(keyedPosition(KeyA)), nullptr);
+    ASSERT_TRUE(ttProbe(keyedPosition(KeyA)).has_value());
     EXPECT_EQ(ttProbe(keyedPosition(KeyA))->move, 0xAu);
-    ASSERT_NE(ttProbe(keyedPosition(KeyD)), nullptr);
+    ASSERT_TRUE(ttProbe(keyedPosition(KeyD)).has_value());
     EXPECT_EQ(ttProbe(keyedPosition(KeyD))->move, 0xDu);
     ttStore(keyedPosition(KeyC), 1, 0xC, 3, -32000, 32000, 0);  // D is overwritten
     EXPECT_TRUE(tagsMatchKeys());
-    EXPECT_EQ(ttProbe(keyedPosition(KeyD)), nullptr);
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyD)).has_value());
     ttClear();
     EXPECT_EQ(tags[0], 0);
     EXPECT_EQ(tags[1], 0);
@@ -188,8 +188,8 @@ TEST_F(TableTest, ClearEmptiesBothTables) {
     ttStore(keyedPosition(KeyA, White), 4, 0xA, 1, -32000, 32000, 0);
     ttStore(keyedPosition(KeyB, Black), 4, 0xB, 1, -32000, 32000, 0);
     ttClear();
-    EXPECT_EQ(ttProbe(keyedPosition(KeyA, White)), nullptr);
-    EXPECT_EQ(ttProbe(keyedPosition(KeyB, Black)), nullptr);
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyA, White)).has_value());
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyB, Black)).has_value());
 }
 
 struct AllocationCase {
@@ -228,8 +228,8 @@ TEST_F(TableTest, HashCommandSizesAndMessages) {
         for (Colour side : {White, Black}) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(ttTable[side]) % LargeBlockAlignment, 0u)
                 << c.command;
-            EXPECT_EQ(ttTable[side][ttSize - 1].key(), 0u) << c.command;
-            EXPECT_EQ(ttTable[side][ttSize - 1].age(), 0) << c.command;
+            EXPECT_EQ(ttTable[side][ttSize - 1].entry().key(), 0u) << c.command;
+            EXPECT_EQ(ttTable[side][ttSize - 1].entry().age(), 0) << c.command;
         }
     }
     capturedOutput([] { ttAllocate(MinimumTableBytes); });
@@ -242,6 +242,6 @@ TEST_F(TableTest, TooSmallSizeLeavesNoTable) {
     EXPECT_EQ(ttTable[Black], nullptr);
     // Probing and storing without a table are harmless.
     ttStore(keyedPosition(KeyA), 4, 0xA, 1, -32000, 32000, 0);
-    EXPECT_EQ(ttProbe(keyedPosition(KeyA)), nullptr);
+    EXPECT_FALSE(ttProbe(keyedPosition(KeyA)).has_value());
     capturedOutput([] { ttAllocate(MinimumTableBytes); });
 }

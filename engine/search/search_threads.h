@@ -1,0 +1,38 @@
+// The helper threads of a parallel search. The play thread runs the search
+// as it always has; with more than one thread wanted, helpers search the
+// same root at the same time, each on its own copy of the position with its
+// own history, killer and pawn tables, sharing only the transposition
+// table: what one thread finds there, the others meet as table hits. Half
+// of the helpers search every iteration one ply deeper than the others, so
+// that they do not all walk the same tree. The play thread alone polls
+// input, keeps the time, prints and chooses the move; helpers never outlive
+// the search that started them.
+#pragma once
+
+#include <cstdint>
+
+#include "search/search.h"
+
+// Processors of the machine (at least 1).
+int32_t processorCount();
+
+// Threads a search runs on, the play thread included (1 to
+// processorCount(); the caller clamps). Takes effect at the next search.
+void setSearchThreads(int32_t count);
+int32_t searchThreads();
+
+// Starts the helpers on the root of the play thread's search (its position
+// and limits as they are now). Nothing with one thread.
+void startHelpers(const Search& main);
+
+// Stops the running helpers and waits until every one has ended; nothing
+// when none runs. Their node counts stay readable until the next start.
+void stopHelpers();
+
+// Nodes searched by the helpers of the running or the last search.
+int64_t helperNodeCount();
+
+// Nodes of a search on all its threads.
+inline int64_t searchNodeCount(const SearchStats& stats) {
+    return stats.nodeCount + helperNodeCount();
+}

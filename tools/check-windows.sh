@@ -285,6 +285,41 @@ for width in 32 64; do
     fi
 done
 
+# --- the engine: a search on two threads -----------------------------------
+
+# A two-thread search ("cores 2") under a time limit must end with a move
+# from the play thread once its helper has stopped, and the program must
+# then quit. The engine's input stays open until the move: at the end of
+# its input the engine quits at once.
+two_thread_search() {
+    local width=$1 exe=$2 line moved="" report="" clamped=""
+    coproc WINE_ENGINE { cd "$work" && exec timeout "$wine_timeout" wine "$exe" 2>/dev/null; }
+    printf 'xboard\nprotover 2\ncores 2\nnew\nforce\nsetboard %s\nst 2\ngo\n' \
+        "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7" >&"${WINE_ENGINE[1]}"
+    while IFS= read -r -t "$wine_timeout" line <&"${WINE_ENGINE[0]}"; do
+        line=${line%$'\r'}
+        case $line in
+        "cores "*) clamped=$line ;;
+        "Found move: "*) report=$line ;;
+        "move "*) moved=${line#move } && break ;;
+        esac
+    done
+    printf 'quit\n' >&"${WINE_ENGINE[1]}" 2>/dev/null
+    local status=0
+    wait "$WINE_ENGINE_PID" || status=$?
+    if [ -n "$clamped" ]; then
+        fail "tarnwick.exe ($width-bit) refused two threads: $clamped"
+    elif [[ ! $moved =~ ^[a-h][1-8][a-h][1-8][NBRQ]?$ ]] || [ -z "$report" ]; then
+        fail "tarnwick.exe ($width-bit) gave no move after a two-thread search"
+    elif [ $status -ne 0 ]; then
+        fail "tarnwick.exe ($width-bit) ended with status $status after a two-thread search"
+    else
+        echo "windows: the $width-bit engine searched on two threads and played $moved (${report#Found move: })"
+    fi
+}
+two_thread_search 32 "$build32/engine/tarnwick.exe"
+two_thread_search 64 "$build64/engine/tarnwick.exe"
+
 # --- the adapter: option list and a whole game ------------------------------
 
 # The engine in a folder with spaces, with a settings file whose "ping"

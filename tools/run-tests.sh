@@ -3,6 +3,9 @@
 # behaviour sanitizers) and runs the whole test suite on both builds; after
 # the Release pass, cross-builds both programs for Windows and checks them
 # under Wine (tools/check-windows.sh, skipped when Wine cannot be installed).
+# Last, a thread-sanitizer build runs the tests of the parallel search (the
+# engine's threads over pipes and the shared table); any race it reports
+# fails them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --tests
@@ -27,6 +30,11 @@ fi
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_TESTING=ON
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+cmake -S . -B build/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE_THREAD=ON
+cmake --build build/thread -j "$jobs" --target tarnwick search_tests driver_tests
+TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --test-dir build/thread --output-on-failure \
+    -j "$jobs" -R "^(ParallelSearch|TableTest)\.|SearchOnSeveralThreads"
 if [ $windows_status -ne 0 ]; then
     echo "The Windows check failed (see its report above)"
     exit 1

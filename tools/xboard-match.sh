@@ -28,6 +28,8 @@
 #                adapter/relayo (default: build/release)
 #   -c PGN       play nothing: check the endings of the games of PGN as
 #                those of a match of GAMES games (no engines are named)
+#   -x ARGS      more XBoard options, split at blanks (an opening book,
+#                the engines' names in the PGN, ...)
 #
 # Prints one line per game and the score (also kept in DIR/report.txt).
 # Exit status: 0 all games ended properly, 1 a game did not, 2 wrong usage,
@@ -36,12 +38,12 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-games=2 base=10 increment=0.1 ponder=none out="" tries=1 build="$here/build/release" checkOnly=""
+games=2 base=10 increment=0.1 ponder=none out="" tries=1 build="$here/build/release" checkOnly="" extra=""
 usage() {
     sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
     exit 2
 }
-while getopts "g:t:i:p:o:r:b:c:h" flag; do
+while getopts "g:t:i:p:o:r:b:c:x:h" flag; do
     case $flag in
     g) games=$OPTARG ;;
     t) base=$OPTARG ;;
@@ -51,6 +53,7 @@ while getopts "g:t:i:p:o:r:b:c:h" flag; do
     r) tries=$OPTARG ;;
     b) build=$(cd "$OPTARG" && pwd) ;;
     c) checkOnly=$OPTARG ;;
+    x) extra=$OPTARG ;;
     *) usage ;;
     esac
 done
@@ -258,7 +261,7 @@ runMatch() {
             -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/xboard.debug" \
             -xexit -xpopup -autoflag -testClaims true -checkMates true -materialDraws true \
             -trivialDraws true -adjudicateLossThreshold -1000 -adjudicateDrawMoves 200 \
-            -saveSettingsOnExit false -settingsFile /dev/null -soundProgram "" \
+            -saveSettingsOnExit false -settingsFile /dev/null -soundProgram "" $extra \
             >"$out/xboard.out" 2>&1
     )
 }

@@ -169,7 +169,8 @@ void resizeHashTable(const char* megabytes) {
 // least the smallest table.
 void sizeTablesForMemory(const char* megabytes) {
     constexpr std::int64_t fixedMegabytes = 16;
-    const std::int64_t wanted = std::min<std::int64_t>(readNumber(megabytes), largestTableMegabytes());
+    const std::int64_t wanted =
+        std::min<std::int64_t>(readNumber(megabytes), largestTableMegabytes());
     // A table of n bytes has n / 16 bytes of tags beside it.
     const std::int64_t bytes = (wanted - fixedMegabytes) * 1048576 / 17 * 16;
     ttAllocate(static_cast<std::uint32_t>(std::max<std::int64_t>(bytes, MinimumTableBytes)));

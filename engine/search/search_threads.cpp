@@ -49,8 +49,7 @@ void runHelper(Helper& helper) {
     const int32_t count = legalMoves(position, moves);
     const int32_t deeper = helper.number % 2;
     int32_t& iteration = search.stats.iteration;
-    for (iteration = 1 + deeper; iteration < IterationLimit && !search.stopRequested;
-         ++iteration) {
+    for (iteration = 1 + deeper; iteration < IterationLimit && !search.stopRequested; ++iteration) {
         const int32_t depth = iteration * 4 - 4;
         int32_t alpha = -SearchInfinity;
         for (int32_t i = 0; i < count; ++i) {

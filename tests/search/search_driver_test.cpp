@@ -13,6 +13,7 @@
 #include "search/alpha_beta.h"
 #include "search/move_picker.h"
 #include "search/search.h"
+#include "search/search_threads.h"
 #include "search/transposition_table.h"
 #include "search_fixture.h"
 
@@ -427,4 +428,26 @@ TEST_F(SearchTest, DecisiveScoreMarksThePlyAndHistoryIsAged) {
     ASSERT_TRUE(report.found);
     EXPECT_EQ(report.score, -29998);
     EXPECT_EQ(decisivePly, -1);
+}
+
+TEST_F(SearchTest, SearchOnSeveralThreadsPlaysTheMainThreadsLegalMove) {
+    // The helpers search beside the play thread and end with its search:
+    // their nodes are counted, the move is legal, and the report's node
+    // count is that of every thread.
+    setGame("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
+    limits.depthLimit = 7;
+    setSearchThreads(3);
+    Move found = EndOfList;
+    const std::string output = capturedOutput([&] { found = runThink(); });
+    setSearchThreads(1);
+    EXPECT_TRUE(isLegalMove(gamePosition, found)) << text(found);
+    EXPECT_GT(helperNodeCount(), 0);
+    EXPECT_EQ(parseReport(output).searches, search.stats.nodeCount + helperNodeCount());
+    // A mate in one is still found and played at once on several threads.
+    setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    limits.depthLimit = 20;
+    setSearchThreads(2);
+    capturedOutput([&] { found = runThink(); });
+    setSearchThreads(1);
+    EXPECT_EQ(text(found), "a1a8");
 }

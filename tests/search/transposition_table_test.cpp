@@ -4,7 +4,10 @@
 #include "search/transposition_table.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/large_block.h"
 #include "search_fixture.h"
@@ -164,7 +167,8 @@ TEST_F(TableTest, TagsFollowTheirEntries) {
     const uint8_t* tags = ttTags[White] + (KeyA & ttMask);
     const TTSlot* bucket = ttTable[White] + (KeyA & ttMask);
     const auto tagsMatchKeys = [&] {
-        return tags[0] == ttTagOf(bucket[0].entry().key()) && tags[1] == ttTagOf(bucket[1].entry().key());
+        return tags[0] == ttTagOf(bucket[0].entry().key()) &&
+               tags[1] == ttTagOf(bucket[1].entry().key());
     };
     ttStore(keyedPosition(KeyA), 20, 0xA, 1, -32000, 32000, 0);
     EXPECT_TRUE(tagsMatchKeys());
@@ -244,4 +248,69 @@ TEST_F(TableTest, TooSmallSizeLeavesNoTable) {
     ttStore(keyedPosition(KeyA), 4, 0xA, 1, -32000, 32000, 0);
     EXPECT_FALSE(ttProbe(keyedPosition(KeyA)).has_value());
     capturedOutput([] { ttAllocate(MinimumTableBytes); });
+}
+
+TEST_F(TableTest, SlotMixedFromTwoEntriesIsNoEntry) {
+    // Two writes to one slot at the same moment may leave the key word of
+    // one entry beside the data word of the other.
+    TTSlot a, b;
+    a.write(TTEntry{KeyA >> 16, static_cast<uint8_t>(Exact | 2 << 4), 12, 50, 0x1C0C});
+    b.write(TTEntry{KeyB >> 16, static_cast<uint8_t>(LowerBound | 2 << 4), 4, -70, 0x2A22});
+    TTSlot* bucket = ttTable[White] + (KeyA & ttMask);
+    uint8_t* tags = ttTags[White] + (KeyA & ttMask);
+    for (const TTSlot& mixed : {TTSlot{a.check, b.data}, TTSlot{b.check, a.data}}) {
+        bucket[0] = mixed;
+        for (const HashKey key : {KeyA, KeyB}) {
+            tags[0] = ttTagOf(key >> 16);
+            EXPECT_FALSE(ttProbe(keyedPosition(key)).has_value());
+        }
+    }
+    bucket[0] = a;
+    tags[0] = ttTagOf(KeyA >> 16);
+    const std::optional<TTEntry> whole = ttProbe(keyedPosition(KeyA));
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->move, 0x1C0Cu);
+    EXPECT_EQ(whole->score, 50);
+}
+
+TEST_F(TableTest, ThreadsStoringIntoTheSameBucketsNeverReadATornEntry) {
+    // Each thread stores keys of four shared buckets and probes its own and
+    // another thread's; every field of an entry follows from its key, so an
+    // entry pieced together from two stores would show.
+    constexpr int Threads = 4, Rounds = 20000;
+    const auto keyOf = [](int thread, int i) {
+        return static_cast<HashKey>(thread * 16 + i % 16 + 1) << 56 | (i % 4) * 2;
+    };
+    const auto moveOf = [](HashKey key) { return static_cast<Move>(key >> 56); };
+    const auto scoreOf = [](HashKey key) { return static_cast<int32_t>(key >> 56) * 3 - 100; };
+    const auto depthOf = [](HashKey key) { return static_cast<int32_t>(key >> 56) % 40; };
+    std::vector<int> torn(Threads, 0), found(Threads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            const auto position = std::make_unique<Position>();
+            position->ttAge = 2;
+            const auto check = [&](HashKey key) {
+                position->hashKey = key;
+                const std::optional<TTEntry> entry = ttProbe(*position);
+                if (entry && (entry->move != moveOf(key) || entry->score != scoreOf(key) ||
+                              entry->depth != depthOf(key) || entry->bound() != Exact)) {
+                    ++torn[t];
+                }
+                return entry.has_value();
+            };
+            for (int i = 0; i < Rounds; ++i) {
+                const HashKey key = keyOf(t, i);
+                position->hashKey = key;
+                ttStore(*position, depthOf(key), moveOf(key), scoreOf(key), -32000, 32000, 0);
+                if (check(key)) ++found[t];
+                check(keyOf((t + 1) % Threads, i));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < Threads; ++t) {
+        EXPECT_EQ(torn[t], 0) << "thread " << t;
+        EXPECT_GT(found[t], 0) << "thread " << t;
+    }
 }

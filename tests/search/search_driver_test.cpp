@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -432,22 +433,37 @@ TEST_F(SearchTest, DecisiveScoreMarksThePlyAndHistoryIsAged) {
 
 TEST_F(SearchTest, SearchOnSeveralThreadsPlaysTheMainThreadsLegalMove) {
     // The helpers search beside the play thread and end with its search:
-    // their nodes are counted, the move is legal, and the report's node
-    // count is that of every thread.
+    // the move is legal, and the report's node count is that of every
+    // thread.
     setGame("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
     limits.depthLimit = 7;
     setSearchThreads(3);
     Move found = EndOfList;
     const std::string output = capturedOutput([&] { found = runThink(); });
-    setSearchThreads(1);
     EXPECT_TRUE(isLegalMove(gamePosition, found)) << text(found);
-    EXPECT_GT(helperNodeCount(), 0);
     EXPECT_EQ(parseReport(output).searches, search.stats.nodeCount + helperNodeCount());
     // A mate in one is still found and played at once on several threads.
     setGame("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     limits.depthLimit = 20;
-    setSearchThreads(2);
     capturedOutput([&] { found = runThink(); });
     setSearchThreads(1);
     EXPECT_EQ(text(found), "a1a8");
+}
+
+TEST_F(SearchTest, HelpersSearchUntilTheyAreStopped) {
+    setGame("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
+    search.position = gamePosition;
+    setSearchThreads(2);
+    startHelpers(search);
+    // A helper has no time limit: it goes on until stopped, publishing its
+    // nodes as it goes.
+    const int32_t start = nowMs();
+    while (helperNodeCount() == 0 && nowMs() - start < 30000) std::this_thread::yield();
+    stopHelpers();
+    setSearchThreads(1);
+    EXPECT_GT(helperNodeCount(), 0);
+    // Stopping again, with no helper running, changes nothing.
+    const int64_t nodes = helperNodeCount();
+    stopHelpers();
+    EXPECT_EQ(helperNodeCount(), nodes);
 }

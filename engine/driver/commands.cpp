@@ -337,9 +337,9 @@ SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
         return SearchLineEffect::StopsSearch;
     }
     if (isIgnoredWord(command) ||
-        isOneOf(command,
-                {"protover", "ics", "ping", "hard", "easy", "?", ".", "resign", "rating", "st",
-                 "sd", "level", "time", "otim", "quit", "exit", "force", "bk", "hint", "cores"})) {
+        isOneOf(command, {"protover", "ics",    "ping",  "hard", "easy",  "?",    ".",
+                          "resign",   "rating", "st",    "sd",   "level", "time", "otim",
+                          "quit",     "exit",   "force", "bk",   "hint",  "cores"})) {
         return SearchLineEffect::RunsInside;
     }
     // Anything else is move input.

@@ -12,6 +12,7 @@
 #include "book/learning.h"
 #include "driver/commands.h"
 #include "driver/game_end.h"
+#include "driver/game_history.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void learnFromResult(Game& game, const char* result) {
     if (game.state.bookMode != Learning ||
         !gameWeightFactor(result, game.position.computerSide, game.state.ratingDiff, factor))
         return;
+    keepGameFromItsStart(game);
     learnFromGame(game.position, gameMovesOf(game), factor, game.state.decisivePly);
 }
 

@@ -11,6 +11,7 @@
 
 #include "driver/book_commands.h"
 #include "driver/game_end.h"
+#include "driver/game_history.h"
 #include "driver/input.h"
 #include "driver/interface_queries.h"
 #include "driver/interface_settings.h"
@@ -264,7 +265,7 @@ void setSideToMove(Game& game, Colour colour, const char* line) {
         }
         if (lastStepWasPass(position)) {
             unmakeNullMove(position);
-        } else if (historyFull(position) || passTurn(position) != 0) {
+        } else if (!makeRoomForMove(game) || passTurn(position) != 0) {
             print("Error (game too long): cannot change the side to move\n");
             return;
         }
@@ -289,7 +290,7 @@ void inputMove(Game& game, const char* line, const char* moveText) {
     const Move move = parseMove(game.position, moveText);
     // The game may not grow into the history the search needs below it;
     // such a move is refused like an illegal one.
-    if (!isLegalMove(game.position, move) || historyFull(game.position)) {
+    if (!isLegalMove(game.position, move) || !makeRoomForMove(game)) {
         std::printf("Illegal move: %s\n", line);
         std::fflush(stdout);
         return;
@@ -356,6 +357,7 @@ void quitProgram(Game& game, int status) {
 }
 
 int undoGameMove(Game& game) {
+    bringBackEarlierMoves(game);
     Position& position = game.position;
     // Changes of the side to move on top of the last move go with it.
     int32_t ply = position.ply;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/game_end.h"
+#include "driver/game_history.h"
 #include "driver/input.h"
 #include "platform/clock.h"
 #include "position/make_move.h"
@@ -16,7 +17,7 @@ SearchResult searchGameMove(Game& game) {
     game.search.input = searchInputHook(game);
     const SearchResult result = think(game.search, game.position, searchLimits(game));
     state.decisivePly =
-        decisivePlyAfter(state.decisivePly, game.search, result.score, game.position.ply);
+        decisivePlyAfter(state.decisivePly, game.search, result.score, gamePly(game));
     if (result.searched) {
         if (!state.analyzeMode && !state.forceMode) {
             printSearchReport(game.search, result, state.icsMode != 0);

@@ -1,6 +1,7 @@
 // The game record's derived views.
 #include "driver/game.h"
 
+#include "driver/game_history.h"
 #include "platform/clock.h"
 
 SearchLimits searchLimits(const Game& game) {
@@ -22,6 +23,7 @@ SearchLimits searchLimits(const Game& game) {
 }
 
 void markGameStart(Game& game) {
+    recordGameStart(game);
     game.state.decisivePly = 0;
     game.state.lastMoveTime = nowMs();
 }

@@ -8,6 +8,12 @@
 #include "position/position.h"
 #include "search/search.h"
 
+// Plies a game may have: the longest game the draw rules allow (75 moves
+// without capture or pawn move, or a fivefold repetition, end any game:
+// 8,848 moves and a half), and room for the side changes an interface may
+// add.
+inline constexpr int32_t LongestGamePlies = 20000;
+
 struct Game {
     // The game: changed only by commands and by the moves the engine plays.
     Position position;
@@ -18,6 +24,12 @@ struct Game {
     // not pondered a second time while the game stays there.
     HashKey ponderedKey = 0;
     int32_t ponderedPly = -1;
+    // The part of a long game that no longer fits the position's history
+    // (driver/game_history.h): the first position, and the moves from it
+    // to the first position the history holds.
+    Position firstPosition;
+    int32_t earlierPlies = 0;
+    Move earlierMoves[LongestGamePlies + HistoryCapacity];
 };
 
 // The limits of a search on the game as it stands: the time control and

@@ -8,6 +8,7 @@
 #include "driver/commands.h"
 #include "driver/engine_move.h"
 #include "driver/game_end.h"
+#include "driver/game_history.h"
 #include "driver/input.h"
 #include "driver/settings_file.h"
 #include "platform/clock.h"
@@ -143,7 +144,7 @@ void runMainLoop(Game& game) {
     for (;;) {
         if (state.playing && !state.forceMode) {
             if (position.sideToMove == position.computerSide) {
-                if (historyFull(position)) {
+                if (!makeRoomForMove(game)) {
                     // The game has used up the move history the search needs:
                     // nothing more can be played, so the engine stops playing.
                     std::printf("Game too long: no further moves can be recorded.\n");

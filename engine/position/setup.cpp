@@ -142,6 +142,12 @@ bool pieceOn(const Placement& placement, Square s, Colour colour, PieceType kind
 
 }  // namespace
 
+void restartHistory(Position& position) {
+    std::memmove(position.attackCountStack[0], attackCounts(position), sizeof(AttackCounts));
+    position.countLevel = 0;
+    position.ply = 1;
+}
+
 void setSearchTablesClearer(GameResetHook clearer) {
     searchTablesClearer = clearer;
 }

@@ -22,6 +22,11 @@ int32_t setupFromFen(Position& position, const char* placement, const char* side
 // passes its first four fields to setupFromFen.
 int32_t setupFromFenLine(Position& position, const char* fen);
 
+// Makes the position the first of its history (ply 1, its attack counts
+// the first level) without changing the position itself: the moves that led
+// to it can no longer be taken back or seen by the repetition walk.
+void restartHistory(Position& position);
+
 // Clears the search's history and killer tables through the routine the
 // search installs with setSearchTablesClearer (nothing when none is
 // installed: the position layer does not own those tables).

@@ -274,26 +274,6 @@ TEST(ProtocolCommands, RefusedSetboardKeepsTheGame) {
     });
 }
 
-TEST(ProtocolCommands, GameStopsWhenItsHistoryIsFull) {
-    // 671 plies bring the game to the length at which the rest of the move
-    // history must stay free for the search.
-    const char* fen = "7k/8/8/8/8/8/8/K7 w - - 0 1";
-    Lines commands{std::string("setboard ") + fen, "force"};
-    const Lines walk = freshKingWalk(fen, 672);
-    ASSERT_EQ(walk.size(), 672u);
-    commands.insert(commands.end(), walk.begin(), walk.end() - 1);
-    EngineSession engine;
-    ASSERT_EQ(engine.exchange(commands), Lines{});
-    EXPECT_EQ(engine.exchange({walk.back()}), Lines{"Illegal move: " + walk.back()});
-    engine.send("go");
-    EXPECT_EQ(engine.process().readLine(answerTimeoutMs),
-              "Game too long: no further moves can be recorded.");
-    EXPECT_EQ(engine.exchange({walk.back()}),
-              Lines{"Illegal move: " + walk.back() + ". No game in progress."});
-    EXPECT_EQ(engine.exchange({"new", "force", "e2e4"}), Lines{});
-    engine.quit();
-}
-
 TEST(ProtocolCommands, HashCommandMessages) {
     EngineSession engine;
     const struct {

@@ -10,54 +10,11 @@ set -u
 relayo=$(realpath "$1")
 tarnwick=$(realpath "$2")
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; [ -f "$log" ] && sed 's/^/  /' "$log" | grep -v "option name" | head -60; exit 1; }
-
-for program in /usr/games/chessx Xvfb openbox xdotool xdpyinfo; do
-    command -v "$program" >/dev/null 2>&1 ||
-        skip "$program is not installed (tools/install-deps.sh installs chessx, xvfb, openbox, xdotool)"
-done
-
-work=$(mktemp -d)
+source "$(dirname "$0")/gui_session.sh"
+needPrograms /usr/games/chessx Xvfb openbox xdotool xdpyinfo
 log="$work/engine/Relayo.log"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits (bounded) until the command succeeds; 0.1 s between tries.
-poll() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-display=""
-for number in $(seq 90 190); do
-    if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
-        display=":$number"
-        break
-    fi
-done
-[ -n "$display" ] || skip "no free X display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-poll 100 xdpyinfo -display "$display" >/dev/null 2>&1 || skip "Xvfb did not start"
-
-mkdir -p "$work/home/.config/chessx" "$work/engine" "$work/run"
-chmod 700 "$work/run"
-export DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-export XDG_RUNTIME_DIR="$work/run"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-
+startDisplay
+mkdir -p "$work/home/.config/chessx" "$work/engine"
 printf '[OPTIONS]\nProgram=%s\nInitTime=1\nLogfile=true\n' "$tarnwick" >"$work/engine/Relayo.eng"
 cat >"$work/home/.config/chessx/chessx.ini" <<INI
 [Engines]
@@ -71,9 +28,6 @@ INI
 (cd "$work" && exec /usr/games/chessx >"$work/chessx.log" 2>&1) &
 pids+=($!)
 
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-has_window() { [ -n "$(window "$1")" ]; }
-no_window() { [ -z "$(window "$1")" ]; }
 poll 600 has_window "ChessX" || fail "ChessX did not open its window"
 # A fresh ChessX offers to download a database: no.
 if poll 100 has_window "Load Database"; then

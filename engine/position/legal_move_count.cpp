@@ -16,19 +16,6 @@
 #include "position/move_generation.h"
 #include "position/pawn_steps.h"
 
-namespace {
-
-// A pinned piece and the squares it may move to: the line from its king up
-// to and including the pinner.
-struct Pin {
-    Square square;
-    SquareSet line;
-};
-// A king stands on at most eight lines.
-constexpr int32_t MaxPins = 8;
-
-// The pieces of the side to move that stand alone between their king and an
-// opponent slider moving along that line.
 int32_t findPins(const Position& position, Pin* pins) {
     const Colour stm = position.sideToMove;
     const Square king = position.kingSquare[stm];
@@ -48,6 +35,8 @@ int32_t findPins(const Position& position, Pin* pins) {
     }
     return count;
 }
+
+namespace {
 
 // Targets counted as moves, four for each square on the promotion rank.
 inline int32_t pawnTargetMoves(SquareSet targets, SquareSet lastRank) {

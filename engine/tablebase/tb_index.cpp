@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/processor_dispatch.h"
+
 namespace {
 
 // The kinds the enumeration tables know. OpponentPawn is a pawn of the side
@@ -360,8 +362,8 @@ uint32_t tbIndexRange(int32_t id, int32_t sideToMove) {
     return shapes[id][sideToMove].range;
 }
 
-uint32_t tbIndex(int32_t id, int32_t sideToMove, const PieceLists& strong, const PieceLists& weak,
-                 bool invert) {
+WITH_POPCOUNT_CLONES uint32_t tbIndex(int32_t id, int32_t sideToMove, const PieceLists& strong,
+                                      const PieceLists& weak, bool invert) {
     const IndexShape& shape = shapes[id][sideToMove];
     const PieceLists& moverLists = sideToMove == StrongToMove ? strong : weak;
     const PieceLists& otherLists = sideToMove == StrongToMove ? weak : strong;

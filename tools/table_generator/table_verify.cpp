@@ -9,6 +9,7 @@
 
 #include "engine_board.h"
 #include "position/attack_tables.h"
+#include "position/legal_move_count.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
 #include "table_reading.h"
@@ -142,8 +143,10 @@ class Checker {
         if (attackCounts(position)[moverColour_][position.kingSquare[opponentOf(moverColour_)]])
             return;
         ++positions;
+        PieceLists lists[2];
+        listsOf(position, lists);
         uint32_t index = 0;
-        const int32_t stored = tableScore(position, &index);
+        const int32_t stored = listsScore(lists, moverColour_, &index);
         if (stored == NoValue) {
             report(fenOf(position) + ": no entry for this legal position");
             return;
@@ -154,7 +157,9 @@ class Checker {
                    " says no position, but the position is legal");
             return;
         }
-        const int32_t computed = scoreFromMoves(position);
+        const int32_t computed = sideToMoveInCheck(position)
+                                     ? scoreFromMoves(position)
+                                     : scoreFromMovesNotInCheck(position, lists);
         if (computed == NoValue) {
             report(fenOf(position) + ": a position one move away has no value in the tables");
         } else if (computed != stored) {
@@ -163,25 +168,79 @@ class Checker {
         }
     }
 
-    // The value of the position from its legal moves.
+    // The value of the position from its legal moves, each made on the board.
     int32_t scoreFromMoves(Position& position) {
         Move moves[MoveListSlots + 2];
         int32_t count = generateCaptures(position, moves);
         count += generateQuiets(position, moves + count);
         int32_t best = NoPosition;
         for (int32_t i = 0; i < count; ++i) {
-            if (makeMove(position, moves[i]) != 0) return NoValue;
-            int32_t score = NoPosition;
-            if (!moverLeftInCheck(position)) {
-                const int32_t successor = successorScore(position);
-                score = successor == NoValue ? NoValue : scoreAfterMove(successor);
-            }
-            unmakeMove(position);
+            const int32_t score = scoreOfMadeMove(position, moves[i]);
             if (score == NoValue) return NoValue;
             best = std::max(best, score);
         }
         if (best != NoPosition) return best;
         return sideToMoveInCheck(position) ? lossScore(0) : 0;
+    }
+
+    // The value a move gives, the move made on the board: NoPosition when it
+    // leaves the mover's king attacked.
+    int32_t scoreOfMadeMove(Position& position, Move move) {
+        if (makeMove(position, move) != 0) return NoValue;
+        int32_t score = NoPosition;
+        if (!moverLeftInCheck(position)) {
+            const int32_t successor = successorScore(position);
+            score = successor == NoValue ? NoValue : scoreAfterMove(successor);
+        }
+        unmakeMove(position);
+        return score;
+    }
+
+    // The same for a side not in check, faster: as the engine's legal-move
+    // counter judges them, a king step is legal when the other side does
+    // not attack its square and another move when the piece is not pinned
+    // or stays on its pin line; the position a move leads to is looked up
+    // from the men lists without making it. A two-step pawn move that an
+    // en-passant capture might answer is made (see successorScore).
+    int32_t scoreFromMovesNotInCheck(Position& position, const PieceLists lists[2]) {
+        const Colour stm = position.sideToMove, opp = opponentOf(stm);
+        Pin pins[MaxPins];
+        const int32_t pinCount = findPins(position, pins);
+        SquareSet pinned = 0;
+        for (int32_t i = 0; i < pinCount; ++i) pinned |= bit[pins[i].square];
+        const int16_t* attacked = attackCounts(position)[opp];
+        const SquareSet opponentPawns = position.byType[Pawn] & position.byColour[opp];
+        Move moves[MoveListSlots + 2];
+        int32_t count = generateCaptures(position, moves);
+        count += generateQuiets(position, moves + count);
+        int32_t best = NoPosition;
+        for (int32_t i = 0; i < count; ++i) {
+            const Move move = moves[i];
+            const Square from = moveFrom(move), to = moveTo(move);
+            const PieceType kind = movingKind(move);
+            if (kind == King) {
+                if (attacked[to]) continue;
+            } else if (pinned & bit[from]) {
+                bool onLine = false;
+                for (int32_t p = 0; p < pinCount; ++p)
+                    onLine = onLine || (pins[p].square == from && (pins[p].line & bit[to]));
+                if (!onLine) continue;
+            }
+            int32_t successor;
+            if (kind == Pawn && (to == position.epSquare ||
+                                 ((to - from == 2 || from - to == 2) && opponentPawns))) {
+                const int32_t score = scoreOfMadeMove(position, move);
+                if (score == NoValue) return NoValue;
+                best = std::max(best, score);
+                continue;
+            }
+            PieceLists next[2] = {lists[0], lists[1]};
+            moveInLists(next, stm, from, to, kind, movePromotion(move), position.board[to]);
+            successor = listsScore(next, opp, nullptr);
+            if (successor == NoValue) return NoValue;
+            best = std::max(best, scoreAfterMove(successor));
+        }
+        return best != NoPosition ? best : 0;  // no legal move, not in check: stalemate
     }
 
     // The value of a position a move led to: from the tables, unless the
@@ -190,7 +249,9 @@ class Checker {
     int32_t successorScore(Position& position) {
         if (position.epSquare != NoSquare && enPassantPossible(position))
             return scoreFromMoves(position);
-        return tableScore(position, nullptr);
+        PieceLists lists[2];
+        if (!listsOf(position, lists)) return NoValue;
+        return listsScore(lists, position.sideToMove, nullptr);
     }
 
     bool enPassantPossible(Position& position) {
@@ -203,21 +264,80 @@ class Checker {
         return false;
     }
 
-    // The table value of the position, found as the engine's probe finds it.
-    int32_t tableScore(const Position& position, uint32_t* indexOut) {
-        PieceLists lists[2] = {};
-        int32_t counts[2][TbKinds];
+    // The men of the board as the index family takes them; false when a
+    // side has more than three of a kind.
+    static bool listsOf(const Position& position, PieceLists lists[2]) {
         for (Colour colour = White; colour <= Black; ++colour) {
+            lists[colour] = PieceLists{};
             for (int kind = 0; kind < TbKinds; ++kind) {
-                SquareSet set = position.byType[engineKindOf[kind]] & position.byColour[colour];
-                counts[colour][kind] = countSquares(set);
-                if (counts[colour][kind] > 3) return NoValue;
-                for (int n = 0; set; ++n)
+                int32_t n = 0;
+                for (SquareSet set =
+                         position.byType[engineKindOf[kind]] & position.byColour[colour];
+                     set; ++n) {
+                    if (n == 3) return false;
                     lists[colour].square[kind][n] = tbSquare(popLowestSquare(set));
-                lists[colour].count[kind] = counts[colour][kind];
+                }
+                lists[colour].count[kind] = n;
             }
             lists[colour].king = tbSquare(position.kingSquare[colour]);
         }
+        return true;
+    }
+
+    // The lists after a move of the colour from `from` to `to` (engine
+    // squares) by a man of the kind, promoting or not, taking the kind that
+    // stood on `to` or nothing.
+    static void moveInLists(PieceLists lists[2], Colour colour, Square from, Square to,
+                            PieceType kind, PieceType promotion, PieceType taken) {
+        const int32_t tbFrom = tbSquare(from), tbTo = tbSquare(to);
+        if (taken != Empty) removeMan(lists[opponentOf(colour)], tbKindOf(taken), tbTo);
+        if (kind == King) {
+            lists[colour].king = tbTo;
+        } else if (promotion != Empty) {
+            removeMan(lists[colour], TbPawn, tbFrom);
+            PieceLists& own = lists[colour];
+            const int32_t promoted = tbKindOf(promotion);
+            own.square[promoted][own.count[promoted]++] = tbTo;
+        } else {
+            PieceLists& own = lists[colour];
+            const int32_t k = tbKindOf(kind);
+            for (int32_t n = 0; n < own.count[k]; ++n)
+                if (own.square[k][n] == tbFrom) own.square[k][n] = tbTo;
+        }
+    }
+
+    static void removeMan(PieceLists& lists, int32_t kind, int32_t square) {
+        for (int32_t n = 0; n < lists.count[kind]; ++n)
+            if (lists.square[kind][n] == square) {
+                lists.square[kind][n] = lists.square[kind][--lists.count[kind]];
+                return;
+            }
+    }
+
+    static int32_t tbKindOf(PieceType kind) {
+        switch (kind) {
+            case Pawn:
+                return TbPawn;
+            case Knight:
+                return TbKnight;
+            case Bishop:
+                return TbBishop;
+            case Rook:
+                return TbRook;
+            default:
+                return TbQueen;
+        }
+    }
+
+    // The table value of the men with the side to move, found as the
+    // engine's probe finds it.
+    int32_t listsScore(const PieceLists lists[2], Colour sideToMove, uint32_t* indexOut) {
+        int32_t counts[2][TbKinds];
+        for (int colour = 0; colour < 2; ++colour)
+            for (int kind = 0; kind < TbKinds; ++kind) {
+                counts[colour][kind] = lists[colour].count[kind];
+                if (counts[colour][kind] > 3) return NoValue;
+            }
         const uint32_t key = materialKey(counts);
         if (key == 0) return 0;  // bare kings
         const int signedId = materialClasses()[key];
@@ -225,7 +345,7 @@ class Checker {
         const bool invert = signedId < 0;
         const int id = invert ? -signedId : signedId;
         const Colour strong = invert ? Black : White;
-        const int side = position.sideToMove == strong ? StrongToMove : WeakToMove;
+        const int side = sideToMove == strong ? StrongToMove : WeakToMove;
         const int fileSide = (tbClasses[id].flags & OneFile) ? StrongToMove : side;
         const TableView& table = tables_[id][fileSide];
         const uint32_t index = tbIndex(id, side, lists[strong], lists[1 - strong], invert);
@@ -362,13 +482,17 @@ ClassVerdict TableVerifier::verify(int id) {
         std::vector<uint8_t> covered(table.size(), 0);
         // The side to move's king in the part of the board the index family
         // keeps (files a to d; without pawns also ranks 1 to 4 on or below
-        // the a1-h8 diagonal), the other king anywhere apart from it.
+        // the a1-h8 diagonal), the other king anywhere apart from it, except
+        // above the diagonal when the first king stands on it: the index
+        // family takes those positions reflected in the diagonal, which are
+        // checked as they are.
         std::vector<std::pair<Square, Square>> kings;
         for (Square mover = 0; mover < 64; ++mover) {
             const int32_t file = fileOf(mover), rank = rankOf(mover);
             if (file > 3 || (!men.pawns && (rank > 3 || rank > file))) continue;
             for (Square other = 0; other < 64; ++other)
-                if (other != mover && !(kingAttack[mover] & bit[other]))
+                if (other != mover && !(kingAttack[mover] & bit[other]) &&
+                    (men.pawns || file != rank || rankOf(other) <= fileOf(other)))
                     kings.emplace_back(mover, other);
         }
         std::vector<std::unique_ptr<Checker>> checkers(static_cast<size_t>(options_.threads));

@@ -166,8 +166,11 @@ bool tbRegister(const char* directory, int32_t id, int32_t sideToMove) {
     signatureCounts(entry.signature, counts);
     std::memcpy(exchanged[0], counts[1], sizeof exchanged[0]);
     std::memcpy(exchanged[1], counts[0], sizeof exchanged[1]);
+    // Material the same for both colours (kpkp) has only the +id mapping:
+    // its positions read the files as they stand, either side to move.
+    const bool symmetric = std::memcmp(counts, exchanged, sizeof counts) == 0;
     if (!insertMaterial(counts, id) ||
-        (!(entry.flags & OneFile) && !insertMaterial(exchanged, -id)))
+        (!(entry.flags & OneFile) && !symmetric && !insertMaterial(exchanged, -id)))
         tablebaseFailure("*** Unable to register %s\n", name.c_str());
 
     record.path = static_cast<char*>(allocateOrFail(name.size() + 1));

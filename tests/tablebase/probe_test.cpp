@@ -2,8 +2,6 @@
 // the tests write: entry numbers come from the worked examples of the
 // format (kqk: Ke1 Qd4 against Ka8 is entry 11,433 with White to move and
 // 1,639 with Black to move), not from the code under test.
-#include "tablebase/probe.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "position/setup.h"
 #include "table_directory.h"
 #include "tablebase/block_cache.h"
+#include "tablebase/probe.h"
 #include "tablebase/registry.h"
 #include "tablebase/tb_index.h"
 
@@ -199,6 +198,24 @@ TEST_F(TablebaseProbe, OneFileServesBothSidesToMove) {
     EXPECT_TRUE(probe("r3k3/8/8/8/8/8/8/R3K3 w - - 0 1").found);
     EXPECT_TRUE(probe("r3k3/8/8/8/8/8/8/R3K3 b - - 0 1").found);
     EXPECT_EQ(tableSide(Krkr, 1).path, tableSide(Krkr, 0).path);
+}
+
+// kpkp has the same material for both colours but a file per side to move:
+// it registers (its material once) and each side to move reads its own file.
+TEST_F(TablebaseProbe, PawnAgainstPawnHasAFilePerSideToMove) {
+    directory_.write("kpkp.nbw", std::vector<uint8_t>(3863492, 5));
+    directory_.write("kpkp.nbb", std::vector<uint8_t>(3863492, static_cast<uint8_t>(-3)));
+    EXPECT_EQ(tbpath(directory_.path()),
+              "Checking for Tablebase Files\nIncluding 4-man Endgame Table Bases\n\n");
+    for (const char* fen :
+         {"4k3/4p3/8/8/8/8/4P3/4K3 w - - 0 1", "8/8/2k5/5p2/8/1P6/8/6K1 w - - 0 1"}) {
+        const auto white = probe(fen, 2);
+        ASSERT_TRUE(white.found) << fen;
+        EXPECT_EQ(white.score, winScore(127 - 5, 2)) << fen;
+    }
+    const auto black = probe("4k3/4p3/8/8/8/8/4P3/4K3 b - - 0 1", 2);
+    ASSERT_TRUE(black.found);
+    EXPECT_EQ(black.score, lossScore(126 - 3, 2));
 }
 
 TEST_F(TablebaseProbe, SeveralDirectoriesTheFirstWins) {

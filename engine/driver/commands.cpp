@@ -103,6 +103,7 @@ void announceFeatures(const Game& game) {
     std::printf("feature setboard=1\n");
     std::printf("feature analyze=1\n");
     std::printf("feature ping=1\n");
+    std::printf("feature nps=1\n");
     std::printf("feature ics=1\n");
     std::printf("feature variants=\"normal\"\n");
     std::printf("feature myname=\"Tarnwick %s\"\n", engineVersion);
@@ -338,9 +339,9 @@ SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
         return SearchLineEffect::StopsSearch;
     }
     if (isIgnoredWord(command) ||
-        isOneOf(command, {"protover", "ics",    "ping",  "hard", "easy",  "?",    ".",
-                          "resign",   "rating", "st",    "sd",   "level", "time", "otim",
-                          "quit",     "exit",   "force", "bk",   "hint",  "cores"})) {
+        isOneOf(command, {"protover", "ics",    "ping", "hard",  "easy", "?",     ".",
+                          "resign",   "rating", "st",   "sd",    "nps",  "level", "time",
+                          "otim",     "quit",   "exit", "force", "bk",   "hint",  "cores"})) {
         return SearchLineEffect::RunsInside;
     }
     // Anything else is move input.
@@ -419,6 +420,7 @@ void executeCommand(Game& game, const char* line) {
         receiveResult(game, argument);
     } else if (is("?")) {
         requestStop(game.search);
+        game.state.moveNowPending = 1;
     } else if (is(".")) {
         statusLine(game.search.stats);
         std::fflush(stdout);
@@ -433,6 +435,8 @@ void executeCommand(Game& game, const char* line) {
         setCores(argument);
     } else if (is("rating")) {
         game.state.ratingDiff = ratingDifference(argument, words.word[2]);
+    } else if (is("nps")) {
+        game.state.nodesPerSecond = std::max(readNumber(argument), 0);
     } else if (is("st")) {
         game.state.secondsPerMove = readNumber(argument);
         game.state.depthLimit = 0;

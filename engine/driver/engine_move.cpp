@@ -15,7 +15,12 @@
 SearchResult searchGameMove(Game& game) {
     EngineState& state = game.state;
     game.search.input = searchInputHook(game);
-    const SearchResult result = think(game.search, game.position, searchLimits(game));
+    SearchLimits limits = searchLimits(game);
+    // A "?" that came before the search began asks for its move now: one
+    // iteration, so that the move is a searched one.
+    if (state.moveNowPending && limits.mode == SearchMode::Think) limits.depthLimit = 2;
+    state.moveNowPending = 0;
+    const SearchResult result = think(game.search, game.position, limits);
     state.decisivePly =
         decisivePlyAfter(state.decisivePly, game.search, result.score, gamePly(game));
     if (result.searched) {

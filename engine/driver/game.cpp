@@ -15,6 +15,7 @@ SearchLimits searchLimits(const Game& game) {
     limits.incrementMs = state.incrementMs;
     limits.clockMs[White] = state.clockMs[White];
     limits.clockMs[Black] = state.clockMs[Black];
+    limits.nodesPerSecond = state.nodesPerSecond;
     limits.engineSide = game.position.computerSide;
     limits.lastMoveTime = state.lastMoveTime;
     limits.ratingDiff = state.ratingDiff;

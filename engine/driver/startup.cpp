@@ -157,6 +157,8 @@ void runMainLoop(Game& game) {
                 ponderOnce(game);
             }
         }
+        // A "?" is for the search that begins on this turn, or for none.
+        state.moveNowPending = 0;
         // A line that stopped the search runs at once; otherwise the loop
         // pauses for at most 10 ms, or until a line arrives.
         if (!lineHeld()) waitForInputLine(10);

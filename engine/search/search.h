@@ -38,6 +38,9 @@ struct SearchLimits {
     int32_t ratingDiff = 0;        // engine minus opponent rating; draws score a fifth
     // Opening-book use for the root's book step: 0 off, 1 book, 2 learn.
     int32_t bookMode = 0;
+    // "nps": a search for the engine's move counts this many nodes as a
+    // second instead of the wall clock; 0 = the wall clock.
+    int32_t nodesPerSecond = 0;
 };
 
 struct SearchStats {
@@ -112,6 +115,10 @@ inline void requestStop(Search& search) {
 // The time check and the input hook, as the node search and the waits run
 // them.
 void pollSearchInput(Search& search);
+
+// The milliseconds the search for the engine's move has used against its
+// allotment: since the last move, or its nodes under "nps".
+double usedTimeMs(const Search& search);
 
 // Chooses a move in game under limits: the best move found, with its score.
 // Prints thinking lines (from iteration 8) but no report. A lone legal move

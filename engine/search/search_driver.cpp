@@ -95,8 +95,16 @@ void waitForInput(Search& search) {
 
 }  // namespace
 
+double usedTimeMs(const Search& search) {
+    const SearchLimits& limits = search.limits;
+    if (limits.nodesPerSecond > 0 && limits.mode == SearchMode::Think) {
+        return static_cast<double>(search.stats.nodeCount) * 1000.0 / limits.nodesPerSecond;
+    }
+    return nowMs() - limits.lastMoveTime;
+}
+
 void pollSearchInput(Search& search) {
-    if (search.timeAllotted <= nowMs() - search.limits.lastMoveTime) search.stopRequested = 1;
+    if (search.timeAllotted <= usedTimeMs(search)) search.stopRequested = 1;
     if (search.input.poll != nullptr) search.input.poll(search.input.context);
 }
 
@@ -185,7 +193,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
         stats.rootMoveIndex = 0;
         const int32_t clock = limits.clockMs[position.sideToMove];
         search.timeAllotted = extendForMateThreat(limits, search.timeAllotted, u, iteration, clock);
-        if (nowMs() - limits.lastMoveTime >= search.timeAllotted ||
+        if (usedTimeMs(search) >= search.timeAllotted ||
             depthLimitReached(limits, iteration)) {
             search.stopRequested = 1;
             endedByItself = true;

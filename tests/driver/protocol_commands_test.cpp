@@ -37,11 +37,11 @@ TEST(ProtocolCommands, ProtoverAnnouncesTheFeatures) {
     Lines features = engine.exchange({"xboard", "protover 2"});
     // The hash option's largest size depends on the machine's memory.
     const std::string hashOption = "feature option=\"Hash -spin 16 16 ";
-    ASSERT_EQ(features.size(), 14u);
-    EXPECT_EQ(features[9].rfind(hashOption, 0), 0u) << features[9];
-    const int largest = std::atoi(features[9].c_str() + hashOption.size());
-    EXPECT_TRUE(largest >= 16 && largest <= 4095) << features[9];
-    features[9] = hashOption + "LARGEST\"";
+    ASSERT_EQ(features.size(), 15u);
+    EXPECT_EQ(features[10].rfind(hashOption, 0), 0u) << features[10];
+    const int largest = std::atoi(features[10].c_str() + hashOption.size());
+    EXPECT_TRUE(largest >= 16 && largest <= 4095) << features[10];
+    features[10] = hashOption + "LARGEST\"";
     // The threads option goes up to the processors there are.
     const std::string threadsOption =
         "feature option=\"Threads -spin 1 1 " +
@@ -49,6 +49,7 @@ TEST(ProtocolCommands, ProtoverAnnouncesTheFeatures) {
     const Lines expected{"feature setboard=1",
                          "feature analyze=1",
                          "feature ping=1",
+                         "feature nps=1",
                          "feature ics=1",
                          "feature variants=\"normal\"",
                          "feature myname=\"Tarnwick C10.3\"",

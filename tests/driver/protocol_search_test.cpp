@@ -227,4 +227,57 @@ TEST(ProtocolSearch, PonderingStartsAfterTheEnginesFirstMove) {
     engine.quit();
 }
 
+// The search report of the engine's last move: its full plies and nodes.
+struct SearchReport {
+    int plies = -1;
+    long long nodes = -1;
+};
+
+SearchReport reportBefore(EngineSession& engine) {
+    Lines seen;
+    EXPECT_TRUE(engine.waitForPrefix("move ", &seen, 20000)) << "no move";
+    const std::regex report(R"(Found move: .* fply: (-?\d+) +searches: (\d+))");
+    SearchReport found;
+    std::smatch match;
+    for (const std::string& line : seen) {
+        if (std::regex_search(line, match, report)) {
+            found.plies = std::stoi(match[1]);
+            found.nodes = std::stoll(match[2]);
+        }
+    }
+    return found;
+}
+
+// A "?" that arrives with "go", before the search has begun (here while a
+// new table is being set up), asks for the move of that search: the engine
+// moves after one iteration instead of using its 30 seconds.
+TEST(ProtocolSearch, MoveNowBeforeTheSearchBeginsIsActedOn) {
+    EngineSession engine;
+    engine.exchange({"new", "st 30", "force", "e2e4"});
+    engine.sendBatch({"hash 64", "go", "?"});
+    EXPECT_EQ(reportBefore(engine).plies, 1) << "the early ? was lost";
+    // A "?" while the opponent is to move is for no search: the engine's
+    // next search uses its second.
+    engine.exchange({"?", "st 1"});
+    engine.send("d2d4");
+    EXPECT_GT(reportBefore(engine).plies, 2) << "a stale ? cut the next search short";
+    engine.quit();
+}
+
+// "nps": the search counts nodes as its time, so that "st" bounds the
+// nodes; "nps 0" is the wall clock again.
+TEST(ProtocolSearch, NodeRateMakesTheMoveTimeANodeCount) {
+    EngineSession engine;
+    engine.exchange({"new", "nps 1000", "st 5", "force", "e2e4"});
+    engine.send("go");
+    // 5 s at 1000 nodes a second; the clock is looked at every 20001 nodes.
+    const SearchReport counted = reportBefore(engine);
+    EXPECT_GE(counted.nodes, 0) << "no search report";
+    EXPECT_LE(counted.nodes, 5000 + 20001);
+    engine.exchange({"nps 0", "st 1"});
+    engine.send("d2d4");
+    EXPECT_GT(reportBefore(engine).nodes, 5000 + 20001) << "still counting nodes";
+    engine.quit();
+}
+
 }  // namespace

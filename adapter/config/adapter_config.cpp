@@ -10,6 +10,8 @@ bool isEmptySetting(const std::string& value) {
 void AdapterConfig::reset() {
     program = initString = hashCommand = kEmptySetting;
     hash = 2;
+    threadsCommand = kEmptySetting;
+    threads = 1;
     hashOnCommandline = false;
     initTime = 2;
     delay = 0;

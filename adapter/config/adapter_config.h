@@ -52,6 +52,9 @@ struct AdapterConfig {
     std::string initString = kEmptySetting;   // sent once after the start-up dialogue
     std::string hashCommand = kEmptySetting;  // "%i" takes hash
     std::atomic<int> hash{2};
+    // "%i" takes threads; while it is empty the Threads option is not listed.
+    std::string threadsCommand = kEmptySetting;
+    std::atomic<int> threads{1};
     std::atomic<bool> hashOnCommandline{false};
     std::atomic<int> initTime{2};  // seconds
     std::atomic<int> delay{0};     // milliseconds before every write to the engine

@@ -6,12 +6,13 @@
 
 #include "config/adapter_config.h"
 #include "options/extra_options.h"
+#include "options/help_document.h"
 #include "options/option_table.h"
 #include "text/text_words.h"
 
-void applyOption(const std::string& line) {
+std::string applyOption(const std::string& line) {
     std::vector<std::string> words = splitWords(line);
-    if (words.size() < 3) return;
+    if (words.size() < 3) return "";
 
     size_t valueWord = words.size();
     for (size_t i = 2; i < words.size(); ++i) {
@@ -23,12 +24,10 @@ void applyOption(const std::string& line) {
     const std::string name = joinWords(words, 2, valueWord);
     const BuiltInOption* option = findBuiltInOption(name);
     if (valueWord == words.size()) {
-        if (option != nullptr && option->kind == OptionKind::Button) {
-            option->apply("");
-        } else {
-            applyExtraOption(name, "");
-        }
-        return;
+        // Help is the only built-in button.
+        if (option != nullptr && option->kind == OptionKind::Button) return openHelp();
+        applyExtraOption(name, "");
+        return "";
     }
     std::string value = joinWords(words, valueWord + 1, words.size());
     if (value == kEmptySetting) value.clear();
@@ -37,4 +36,5 @@ void applyOption(const std::string& line) {
     } else {
         applyExtraOption(name, value);
     }
+    return "";
 }

@@ -4,4 +4,5 @@
 
 #include <string>
 
-void applyOption(const std::string& line);
+// Returns what the interface should be told about it (empty normally).
+std::string applyOption(const std::string& line);

@@ -10,9 +10,8 @@
 // The document is looked for in the current directory (where interfaces
 // normally start the adapter), then beside the program, where the build
 // puts it, and then in the documentation directory of an installation
-// (<prefix>/share/doc/relayo beside <prefix>/bin). A missing document opens
-// nothing.
-void openHelp() {
+// (<prefix>/share/doc/relayo beside <prefix>/bin).
+std::string openHelp() {
     const std::string here = currentDirectory();
     std::vector<std::string> candidates{
         joinPath(here.empty() ? std::string(".") : here, kHelpDocument)};
@@ -22,10 +21,13 @@ void openHelp() {
         candidates.push_back(
             joinPath(besideProgram, std::string("../share/doc/relayo/") + kHelpDocument));
     }
+    std::string tried;
     for (const std::string& path : candidates) {
         if (fileExists(path)) {
-            openDocument(path);
-            return;
+            if (openDocument(path)) return "";
+            return "no program to open " + path + " with";
         }
+        tried += (tried.empty() ? "" : ", ") + path;
     }
+    return std::string("no help page ") + kHelpDocument + ": looked for " + tried;
 }

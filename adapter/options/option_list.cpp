@@ -35,7 +35,9 @@ std::vector<std::string> optionListLines() {
         for (const ExtraOption& option : extraOptions()) lines.push_back(extraLine(option));
     }
     for (const BuiltInOption& option : builtInOptions()) {
-        if (option.listed && isOptionVisible(option.name)) lines.push_back(optionLine(option));
+        if (option.listed && (!option.listedNow || option.listedNow()) &&
+            isOptionVisible(option.name))
+            lines.push_back(optionLine(option));
     }
     return lines;
 }

@@ -8,7 +8,6 @@
 #include "config/adapter_config.h"
 #include "config/escape_decoding.h"
 #include "logging/log.h"
-#include "options/help_document.h"
 #include "process/engine_output.h"
 #include "process/engine_process.h"
 #include "text/text_words.h"
@@ -67,7 +66,8 @@ BuiltInOption check(const char* name, std::atomic<bool>& field,
                 if (value.empty()) return;
                 field = firstUpper(value) == 'T';
                 if (changed) changed();
-            }};
+            },
+            nullptr};
 }
 
 BuiltInOption spin(const char* name, std::atomic<int>& field, int min, int max,
@@ -86,7 +86,8 @@ BuiltInOption spin(const char* name, std::atomic<int>& field, int min, int max,
                 } else {
                     field = number;
                 }
-            }};
+            },
+            nullptr};
 }
 
 template <typename Enum>
@@ -100,7 +101,16 @@ BuiltInOption combo(const char* name, std::atomic<Enum>& field, std::vector<std:
             [&field, choices] { return choices[static_cast<size_t>(field.load())]; },
             [&field, choices](const std::string& value) {
                 if (!value.empty()) field = static_cast<Enum>(choiceIndex(value, choices));
-            }};
+            },
+            nullptr};
+}
+
+// HashCommand and ThreadsCommand: escapes decoded; a command without "%i"
+// takes the number at its end.
+std::string numberCommand(const std::string& value) {
+    std::string command = decodeEscapes(value);
+    if (!command.empty() && command.find("%i") == std::string::npos) command += " %i";
+    return command;
 }
 
 std::vector<BuiltInOption> makeTable() {
@@ -114,7 +124,8 @@ std::vector<BuiltInOption> makeTable() {
          0,
          {},
          [&c] { return c.program; },
-         [&c](const std::string& value) { c.program = value; }},
+         [&c](const std::string& value) { c.program = value; },
+         nullptr},
         {"InitString",
          OptionKind::String,
          true,
@@ -122,7 +133,8 @@ std::vector<BuiltInOption> makeTable() {
          0,
          {},
          [&c] { return lineSafe(c.initString); },
-         [&c](const std::string& value) { c.initString = decodeEscapes(value); }},
+         [&c](const std::string& value) { c.initString = decodeEscapes(value); },
+         nullptr},
         spin("Hash", c.hash, 0, 256,
              [&c](int hash) {
                  if (hash == c.hash) return;
@@ -136,11 +148,32 @@ std::vector<BuiltInOption> makeTable() {
          0,
          {},
          [&c] { return lineSafe(c.hashCommand); },
+         [&c](const std::string& value) { c.hashCommand = numberCommand(value); },
+         nullptr},
+        // Threads is listed once ThreadsCommand says how the engine takes it.
+        {"Threads",
+         OptionKind::Spin,
+         true,
+         1,
+         256,
+         {},
+         [&c] { return std::to_string(c.threads.load()); },
          [&c](const std::string& value) {
-             std::string command = decodeEscapes(value);
-             if (!command.empty() && command.find("%i") == std::string::npos) command += " %i";
-             c.hashCommand = command;
-         }},
+             const int threads = std::clamp(readDecimal(value), 1, 256);
+             if (threads == c.threads) return;
+             c.threads = threads;
+             sendThreadsCommand();
+         },
+         [&c] { return !isEmptySetting(c.threadsCommand); }},
+        {"ThreadsCommand",
+         OptionKind::String,
+         false,
+         0,
+         0,
+         {},
+         [&c] { return lineSafe(c.threadsCommand); },
+         [&c](const std::string& value) { c.threadsCommand = numberCommand(value); },
+         nullptr},
         check("HashOnCommandline", c.hashOnCommandline),
         spin("InitTime", c.initTime, 0, 30),
         spin("Delay", c.delay, 0, 1000),
@@ -161,7 +194,8 @@ std::vector<BuiltInOption> makeTable() {
          [] { return std::string(trueFalse(logFileOpen())); },
          [](const std::string& value) {
              if (!value.empty()) setLogfile(firstUpper(value) == 'T');
-         }},
+         },
+         nullptr},
         // Applied to the engine by the next priority check.
         {"Priority", OptionKind::Combo, true, 0, 0, priorities,
          [&c] {
@@ -173,7 +207,8 @@ std::vector<BuiltInOption> makeTable() {
              if (value.empty()) return;
              const int index = choiceIndex(value, priorities);
              c.priority = index == 2 ? -15 : index == 1 ? -1 : 0;
-         }},
+         },
+         nullptr},
         check("RunIdle", c.runIdle),
         check("Computer", c.computer,
               [&c] {
@@ -188,7 +223,8 @@ std::vector<BuiltInOption> makeTable() {
          0,
          {},
          nullptr,
-         [](const std::string&) { openHelp(); }},
+         nullptr,  // applyOption opens the help document
+         nullptr},
         check("TerminateHard", c.terminateHard, nullptr, false),
     };
 }

@@ -20,6 +20,7 @@ struct BuiltInOption {
     std::vector<std::string> choices;               // combo
     std::function<std::string()> shown;             // the current value as listed
     std::function<void(const std::string&)> apply;  // a value (never "<empty>")
+    std::function<bool()> listedNow;                // listed only while this holds
 };
 
 // In the order of the option list.

@@ -9,6 +9,7 @@ void EngineFeatures::reset() {
     colors = true;
     time = true;
     ping = false;
+    nps = false;
     waitingForDone = false;
     doneDeclared = false;
 }

@@ -9,6 +9,7 @@ struct EngineFeatures {
     std::atomic<bool> colors{true};           // the engine expects "white" and "black"
     std::atomic<bool> time{true};             // the engine accepts "time" and "otim"
     std::atomic<bool> ping{false};            // the engine answers "ping N" with "pong N"
+    std::atomic<bool> nps{false};             // the engine counts nodes as time ("nps N")
     std::atomic<bool> waitingForDone{false};  // "done=0" seen, "done=1" not yet
     std::atomic<bool> doneDeclared{false};    // "done=1" seen: the features are complete
 

@@ -77,6 +77,11 @@ void sendHashCommand() {
     if (!command.empty()) sendToEngine(command);
 }
 
+void sendThreadsCommand() {
+    if (!engineProcess.running() || isEmptySetting(adapterConfig.threadsCommand)) return;
+    sendToEngine(formatWithInt(adapterConfig.threadsCommand, adapterConfig.threads));
+}
+
 void sendPonderMode() {
     if (!engineProcess.running()) return;
     sendToEngine(adapterConfig.ponder ? "hard" : "hard\neasy");

@@ -42,5 +42,8 @@ std::string formattedHashCommand();
 // Sends the formatted hash command when the engine runs, HashOnCommandline
 // is false and HashCommand is not empty.
 void sendHashCommand();
+// Sends ThreadsCommand formatted with Threads when the engine runs and the
+// command is set.
+void sendThreadsCommand();
 // When the engine runs: "hard" (Ponder true) or "hard\neasy".
 void sendPonderMode();

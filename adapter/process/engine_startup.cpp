@@ -139,6 +139,7 @@ bool startEngine() {
     sendToEngine("new\nlevel 0 5 0\npost");
     if (!isEmptySetting(adapterConfig.initString)) sendToEngine(adapterConfig.initString);
     sendHashCommand();
+    sendThreadsCommand();
     sendPonderMode();
     for (const std::string& text : pendingCommands.takeAll()) sendToEngine(text);
 

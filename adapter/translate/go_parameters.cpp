@@ -7,22 +7,17 @@
 
 namespace {
 
-// The keywords that take the next word as their number; "nodes" and "mate"
-// have no field: their number is read and ignored.
+// The keywords that take the next word as their number.
 struct NumberKeyword {
     const char* word;
     int GoParameters::*field;
 };
 
 constexpr NumberKeyword NumberKeywords[] = {
-    {"wtime", &GoParameters::wtime},
-    {"btime", &GoParameters::btime},
-    {"winc", &GoParameters::winc},
-    {"binc", &GoParameters::binc},
-    {"movestogo", &GoParameters::movestogo},
-    {"depth", &GoParameters::depth},
-    {"nodes", nullptr},
-    {"mate", nullptr},
+    {"wtime", &GoParameters::wtime},         {"btime", &GoParameters::btime},
+    {"winc", &GoParameters::winc},           {"binc", &GoParameters::binc},
+    {"movestogo", &GoParameters::movestogo}, {"depth", &GoParameters::depth},
+    {"nodes", &GoParameters::nodes},         {"mate", &GoParameters::mate},
     {"movetime", &GoParameters::movetime},
 };
 
@@ -43,7 +38,7 @@ GoParameters parseGoParameters(const std::string& line) {
         if (const NumberKeyword* keyword = numberKeyword(word)) {
             if (i + 1 < words.size()) {
                 const int number = readDecimal(words[++i]);
-                if (keyword->field != nullptr) go.*(keyword->field) = number;
+                go.*(keyword->field) = number;
             }
         } else if (word == "ponder") {
             go.ponder = true;

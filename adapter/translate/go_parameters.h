@@ -11,6 +11,8 @@ struct GoParameters {
     int movestogo = -1;
     int depth = -1;
     int movetime = -1;
+    int nodes = -1;
+    int mate = -1;  // moves
     bool ponder = false;
     bool infinite = false;
     bool searchmoves = false;  // the search was to be restricted to some moves

@@ -1,7 +1,6 @@
 // From UCI "go" parameters to a SearchRequest.
 #include "translate/search_translation.h"
 
-#include "logging/log.h"
 #include "translate/go_parameters.h"
 #include "xboard/engine_session.h"
 
@@ -17,9 +16,19 @@ SearchRequest requestFor(const GoParameters& go, const GameTrack& position) {
     request.movesToGo = go.movestogo;
     request.depth = go.depth;
     request.moveTimeMs = go.movetime;
+    request.nodes = go.nodes;
+    request.mate = go.mate;
     request.ponder = go.ponder;
-    request.infinite = go.infinite;
-    if (go.infinite) {
+    request.searchmovesIgnored = go.searchmoves;
+    // A bare "go" is a search until "stop", as UCI interfaces mean it.
+    const bool limited = go.wtime >= 0 || go.btime >= 0 || go.movetime > 0 || go.depth > 0 ||
+                         go.nodes > 0 || go.mate > 0 || go.ponder;
+    request.infinite = go.infinite || !limited;
+    // Without a clock (and without a move time, which is a clock of its
+    // own) the engine searches until its limit on a clock long enough not
+    // to cut it short, whatever clock an earlier search left it.
+    request.untimed = request.infinite || (request.ownTimeMs < 0 && go.movetime <= 0 && !go.ponder);
+    if (request.untimed) {
         request.ownTimeMs = InfiniteClockMs;
         request.oppTimeMs = InfiniteClockMs;
     }
@@ -34,9 +43,6 @@ SearchRequest searchRequestFor(const std::string& goLine, const GameTrack& posit
 
 void SearchTranslation::go(const std::string& line, const GameTrack& position) {
     const GoParameters go = parseGoParameters(line);
-    // An xboard engine cannot be restricted to some moves: it searches
-    // them all, so that the interface still gets its move.
-    if (go.searchmoves) logLine("searchmoves not supported: ignored", "--");
     SearchRequest request = requestFor(go, position);
     ponderOpen_ = request.ponder;
     if (request.ponder) {

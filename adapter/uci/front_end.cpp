@@ -28,14 +28,17 @@ std::string firstWord(const std::string& line) {
 
 void UciFrontEnd::handleUci() {
     sendToInterface("id name " + adapterConfig.name.get());
-    sendToInterface("id author " + adapterConfig.author);
+    // A configuration without an author names none.
+    sendToInterface("id author " + (isEmptySetting(adapterConfig.author) ? std::string("unknown")
+                                                                         : adapterConfig.author));
     for (const std::string& option : optionListLines()) sendToInterface(option);
     sendToInterface("uciok");
 }
 
 // The first "isready" starts the engine; its "readyok" therefore comes only
-// after the whole start-up dialogue.
-bool UciFrontEnd::handleIsReady() {
+// after the whole start-up dialogue. An interface that never asks starts it
+// with the first command that needs it. False when it cannot be started.
+bool UciFrontEnd::ensureEngine() {
     if (!engineProcess.running()) {
         if (startEngine()) {
             session_.engineStarted();
@@ -45,10 +48,7 @@ bool UciFrontEnd::handleIsReady() {
             if (startFailure_.empty()) startFailure_ = "the engine could not be started";
         }
     }
-    if (engineProcess.running()) {
-        sendToInterface("readyok");
-        return true;
-    }
+    if (engineProcess.running()) return true;
     sendToInterface("Error starting engine.");
     signalStartedEvent();
     return false;
@@ -75,15 +75,23 @@ bool UciFrontEnd::handleLine(const std::string& line) {
     if (command == "uci") {
         handleUci();
     } else if (command == "isready") {
-        return handleIsReady();
+        if (!ensureEngine()) return false;
+        sendToInterface("readyok");
     } else if (command == "quit") {
         quit();
     } else if (command == "stop") {
         session_.stop();
     } else {
         const std::string word = firstWord(command);
+        // Settings go to the engine when it starts (the start-up ones must
+        // come before it); these commands need it now.
+        if ((word == "ucinewgame" || word == "go" || word == "position" || word == "ponderhit") &&
+            !ensureEngine()) {
+            return false;
+        }
         if (word == "setoption") {
-            applyOption(command);
+            const std::string note = applyOption(command);
+            if (!note.empty()) sendToInterface("info string " + note);
         } else if (word == "go") {
             translation_.go(command, position_);
         } else if (word == "position") {

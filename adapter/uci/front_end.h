@@ -31,7 +31,7 @@ class UciFrontEnd {
 
   private:
     void handleUci();
-    bool handleIsReady();
+    bool ensureEngine();
     void handlePosition(const std::string& line);
 
     EngineSession& session_;

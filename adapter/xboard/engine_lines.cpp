@@ -83,7 +83,16 @@ void EngineSession::handleEngineLine(const std::string& rawLine) {
         return;
     }
     if (first == "pong") {
-        if (awaitedPong_ != 0 && readDecimal(second) == awaitedPong_) awaitedPong_ = 0;
+        const int number = readDecimal(second);
+        if (answerPong_ != 0 && number == answerPong_) {
+            answerPong_ = 0;
+            releaseAnswerLocked(false);
+        }
+        if (awaitedPong_ != 0 && number == awaitedPong_) {
+            awaitedPong_ = 0;
+            startMoveTimeLocked();
+            armAlarmLocked();
+        }
         return;
     }
     if (awaitedPong_ != 0) return;  // output of an earlier search
@@ -163,7 +172,7 @@ void EngineSession::engineMoveLocked(const std::string& moveText) {
     savedBestMove_ = MoveRecord{};
     savedPonderMove_ = MoveRecord{};
     hintMove_ = MoveRecord{};
-    answerLocked(answer);
+    answerLocked(answer, true);
 }
 
 void EngineSession::hintLocked(const std::string& moveText) {
@@ -181,7 +190,9 @@ void EngineSession::hintLocked(const std::string& moveText) {
 // sets the engine's game up anew (the interface decides when a game ends).
 void EngineSession::resultLocked(const std::string& report, const std::string& result) {
     statusPolling_ = StatusPolling::Off;
-    tell("info string " + report);
+    // After the "bestmove" of its search a line would reach an interface
+    // that has finished with that search: it is only logged then.
+    if (answerOwed_ || !heldAnswer_.empty()) tell("info string " + report);
     if (!result.empty()) send("result " + result);
     savedBestMove_ = MoveRecord{};
     savedPonderMove_ = MoveRecord{};
@@ -202,6 +213,16 @@ void EngineSession::moveNowForDepthLocked(int depth) {
     armAlarmLocked();
 }
 
+// "go mate N": the search ends when it has found a mate in at most N moves.
+void EngineSession::moveNowForMateLocked(int64_t score) {
+    if (request_.mate <= 0 || state_ != SearchState::Thinking || moveNowSent_) return;
+    const int64_t moves = mateInMoves(score);
+    if (moves <= 0 || moves > request_.mate) return;
+    moveNowLocked();
+    answerAt_ = tickCountMs() + MoveNowGraceMs;
+    armAlarmLocked();
+}
+
 void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
     const bool searching = state_ == SearchState::Thinking || state_ == SearchState::Analysing;
     const bool pondering = request_.ponder;
@@ -215,6 +236,7 @@ void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
     AdapterBoard board;
     boardAfterGame(engineGame_, board);
     int64_t score = readLongDecimal(words[1]);
+    moveNowForMateLocked(score);
     if (adapterConfig.whiteScore) {
         const bool blackToMove = board.sideToMove == 1;
         const bool hintKnown = !hintMove_.empty();

@@ -33,7 +33,7 @@ SearchState EngineSession::state() const {
 
 bool EngineSession::answerOwed() const {
     std::lock_guard<std::mutex> hold(lock_);
-    return answerOwed_;
+    return answerOwed_ || !heldAnswer_.empty();
 }
 
 GameTrack EngineSession::engineGame() const {
@@ -55,6 +55,7 @@ void EngineSession::search(const SearchRequest& request) {
         logLine("go while a search is open: it is answered first", "--");
         endOpenSearchLocked();
     }
+    releaseAnswerLocked(true);
     startSearchLocked(request);
 }
 
@@ -68,6 +69,7 @@ void EngineSession::ponderHit(const SearchRequest& request) {
 void EngineSession::startSearchLocked(const SearchRequest& request) {
     request_ = request;
     answerOwed_ = true;
+    stopAsked_ = false;
     moveNowSent_ = false;
     moveNowAt_.reset();
     answerAt_.reset();
@@ -76,6 +78,18 @@ void EngineSession::startSearchLocked(const SearchRequest& request) {
     savedBestMove_ = MoveRecord{};
     savedPonderMove_ = MoveRecord{};
     tell("info depth 1");
+    if (request.searchmovesIgnored) {
+        tell(
+            "info string searchmoves: an xboard engine cannot be restricted to some moves, all "
+            "are searched");
+    }
+    if (request.nodes > 0 && !engineFeatures.nps && !request.ponder) {
+        // The engine cannot count nodes: a short search stands for the
+        // node count (unless the interface gave a move time too).
+        tell("info string nodes: the engine cannot count nodes, it searches for " +
+             std::to_string(NodeSearchFallbackMs) + " ms");
+        if (request_.moveTimeMs <= 0) request_.moveTimeMs = NodeSearchFallbackMs;
+    }
     statusPolling_ = adapterConfig.showThinkingMove ? StatusPolling::Armed : StatusPolling::Off;
 
     if (request.ponder) {
@@ -94,21 +108,49 @@ void EngineSession::startSearchLocked(const SearchRequest& request) {
         answerLocked("bestmove 0000");
         return;
     }
-    synchroniseLocked(request, false);
-    if (request.moveTimeMs > 0)
-        moveNowAt_ = tickCountMs() + static_cast<uint32_t>(request.moveTimeMs);
+    synchroniseLocked(request_, false);
+    // With a ping on its way the move time starts at the engine's pong,
+    // when the engine has read everything before "go" (such as a new
+    // table's size); otherwise at once.
+    if (awaitedPong_ == 0) startMoveTimeLocked();
     armAlarmLocked();
 }
 
-void EngineSession::answerLocked(const std::string& bestmove) {
+void EngineSession::startMoveTimeLocked() {
+    if (!answerOwed_ || request_.ponder || request_.moveTimeMs <= 0 || moveNowSent_) return;
+    moveNowAt_ = tickCountMs() + static_cast<uint32_t>(request_.moveTimeMs);
+}
+
+void EngineSession::answerLocked(const std::string& bestmove, bool afterPong) {
     engineClock_.stop();
     answerOwed_ = false;
     moveNowAt_.reset();
     answerAt_.reset();
     statusPolling_ = StatusPolling::Off;
     if (state_ != SearchState::Analysing) state_ = SearchState::Idle;
-    tell(bestmove);
+    heldAnswer_ = bestmove;
+    answerPong_ = 0;
+    if (afterPong && engineFeatures.ping) {
+        // What the engine writes after its move (a result, a draw claim)
+        // belongs to this search and comes before its pong.
+        answerPong_ = ++pingCounter_;
+        send("ping " + std::to_string(answerPong_));
+        answerAt_ = tickCountMs() + MoveNowGraceMs;
+    }
+    releaseAnswerLocked(false);
     armAlarmLocked();
+}
+
+// A "bestmove" ends the search for the interface: an infinite or ponder
+// search is answered only after "stop", a move of the engine only after
+// what the engine writes after it. force writes a held answer in any case.
+void EngineSession::releaseAnswerLocked(bool force) {
+    if (heldAnswer_.empty()) return;
+    const bool untilStop = (request_.infinite || request_.ponder) && !stopAsked_;
+    if (!force && (answerPong_ != 0 || untilStop)) return;
+    answerPong_ = 0;
+    answerAt_.reset();
+    tell(std::exchange(heldAnswer_, std::string()));
     answered_.notify_all();
 }
 
@@ -193,6 +235,8 @@ void EngineSession::leaveAnalysisLocked() {
 void EngineSession::stop() {
     std::lock_guard<std::mutex> hold(lock_);
     statusPolling_ = StatusPolling::Off;
+    stopAsked_ = true;
+    releaseAnswerLocked(false);
     if (!answerOwed_) return;  // nothing to stop: UCI wants no answer
     // A ponder search goes on in the engine by itself, and the interface gets
     // its answer for the pondered position now; analysis ends.
@@ -221,7 +265,10 @@ void EngineSession::onAlarm() {
     }
     if (due(answerAt_)) {
         answerAt_.reset();
-        if (answerOwed_) {
+        if (answerPong_ != 0) {
+            logLine("no pong after the engine's move: the answer is written", "--");
+            releaseAnswerLocked(true);
+        } else if (answerOwed_) {
             logLine("no move from the engine in time: the adapter answers", "--");
             answerForEngineLocked();
         }
@@ -246,6 +293,7 @@ void EngineSession::engineExited(const std::string& report) {
     tell("info string " + report);
     awaitedPong_ = 0;
     if (answerOwed_) fallbackLocked();
+    releaseAnswerLocked(true);
     state_ = SearchState::Idle;
 }
 
@@ -256,12 +304,13 @@ void EngineSession::finishForQuit(int waitMs) {
         send("exit");
         state_ = SearchState::Idle;
     }
-    if (!answerOwed_) return;
-    if (request_.ponder) {
-        fallbackLocked();
-        return;
+    stopAsked_ = true;
+    if (answerOwed_ && request_.ponder) fallbackLocked();
+    if (answerOwed_) {
+        moveNowLocked();
+        answered_.wait_for(hold, std::chrono::milliseconds(waitMs),
+                           [this] { return !answerOwed_ && heldAnswer_.empty(); });
+        if (answerOwed_) fallbackLocked();
     }
-    moveNowLocked();
-    answered_.wait_for(hold, std::chrono::milliseconds(waitMs), [this] { return !answerOwed_; });
-    if (answerOwed_) fallbackLocked();
+    releaseAnswerLocked(true);
 }

@@ -49,6 +49,10 @@ class EngineSession {
     // or depth is reached.
     static constexpr int StopGraceMs = 3000;
     static constexpr int MoveNowGraceMs = 1000;
+    // How long a "go nodes" searches on an engine that cannot count nodes.
+    static constexpr int NodeSearchFallbackMs = 1000;
+    // The depth that lifts a depth limit ("sd").
+    static constexpr int NoDepthLimit = 99;
 
     EngineSession();
     void setLinks(SessionLinks links);
@@ -90,7 +94,9 @@ class EngineSession {
 
     // Request handling (engine_session.cpp).
     void startSearchLocked(const SearchRequest& request);
-    void answerLocked(const std::string& bestmove);
+    void answerLocked(const std::string& bestmove, bool afterPong = false);
+    void releaseAnswerLocked(bool force);
+    void startMoveTimeLocked();
     void fallbackLocked();
     std::string fallbackMoveText() const;
     void abandonLocked();
@@ -112,6 +118,8 @@ class EngineSession {
     bool timeControlLocked(const SearchRequest& request, int guiCount, int engineCount,
                            bool newGame, bool forceLevel);
     void clocksAndLimitsLocked(const SearchRequest& request);
+    void liftLimitsLocked(const SearchRequest& request);
+    bool countsNodes(const SearchRequest& request) const;
     std::string engineMoveText(const AdapterBoard& board, const MoveRecord& move) const;
 
     // The engine's lines (engine_lines.cpp).
@@ -122,6 +130,7 @@ class EngineSession {
     void thinkingLineLocked(const std::vector<std::string>& words);
     void statusLineLocked(const std::vector<std::string>& words);
     void moveNowForDepthLocked(int depth);
+    void moveNowForMateLocked(int64_t score);
     std::string scoreText(int score, bool blackToMove) const;
 
     mutable std::mutex lock_;
@@ -131,6 +140,9 @@ class EngineSession {
     GameTrack engineGame_;
     SearchRequest request_;    // the open request (or the last one)
     bool answerOwed_ = false;  // a "bestmove" is owed to the interface
+    bool stopAsked_ = false;   // the interface sent "stop" for the open request
+    std::string heldAnswer_;   // a "bestmove" not yet written (see releaseAnswerLocked)
+    int answerPong_ = 0;       // the pong that releases heldAnswer_; 0: none
     SearchState state_ = SearchState::Idle;
     int pingCounter_ = 0;
     int awaitedPong_ = 0;
@@ -138,6 +150,7 @@ class EngineSession {
     bool enginePlaysBlack_ = true;  // the colour the engine was set to play
     bool depthInForce_ = false;     // an "sd" of an earlier request
     bool moveTimeInForce_ = false;  // an "st" of an earlier request
+    bool npsInForce_ = false;       // an "nps" of an earlier request
     bool levelStale_ = false;       // the level in force is not for a clock
     bool leftAnalysis_ = false;     // the last search was an analysis ended by "exit"
     bool depthRefused_ = false;     // the engine rejected "sd"

@@ -44,6 +44,8 @@ void applyFlagFeature(const std::string& key, bool on) {
         adapterConfig.analyze = on;
     } else if (key == "ping") {
         engineFeatures.ping = on;
+    } else if (key == "nps") {
+        engineFeatures.nps = on;
     } else if (key == "done") {
         engineFeatures.waitingForDone = !on;
         if (on) engineFeatures.doneDeclared = true;
@@ -74,10 +76,11 @@ void handleFeatureLine(const std::string& line,
             i = last;
         } else if (key == "variants") {
             i = endOfQuotedValue(words, i, value);
-        } else if (value == "1" || value == "0") {
-            applyFlagFeature(key, value == "1");
         }
         send("accepted " + key);
+        // After the answer: "done" lets the start-up go on, and every
+        // declaration is to be answered before the game starts.
+        if (value == "1" || value == "0") applyFlagFeature(key, value == "1");
         previousKey = key;
     }
 }

@@ -105,10 +105,13 @@ void EngineSession::newGameLocked(const SearchRequest& request, bool& forced) {
 // (never for a new game).
 bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount, int engineCount,
                                       bool newGame, bool forceLevel) {
-    const int64_t ownTime = request.ownTimeMs;
+    // Without the interface's clock the level is a day, which only needs
+    // sending when another is in force (the clocks sent say 144 minutes).
+    const int64_t ownTime = request.untimed ? -1 : request.ownTimeMs;
     const int64_t left = engineClock_.remaining();  // time left on the engine's clock
     const int64_t lastIncrement = lastLevel_.increment;
-    if (!newGame && !forceLevel && left + lastIncrement * 1000 >= ownTime - ClockToleranceMs) {
+    if (!newGame && !forceLevel && !request.untimed &&
+        left + lastIncrement * 1000 >= ownTime - ClockToleranceMs) {
         return true;
     }
 
@@ -143,16 +146,18 @@ bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount
     }
     send(text);
     lastLevel_ = next;
-    // A level replaces a time per move given with "st" and a depth limit.
+    // A level replaces a time per move given with "st" (a depth limit stays
+    // in many engines: it is lifted by itself).
     moveTimeInForce_ = false;
-    depthInForce_ = false;
-    levelStale_ = request.infinite;
+    levelStale_ = request.untimed;
     return true;
 }
 
 // "time"/"otim" when the engine takes them, "sd" for a depth, "st" for a
 // move time rounded up to whole seconds: a bound the engine keeps, while the
-// adapter itself asks for the move when the exact time is up.
+// adapter itself asks for the move when the exact time is up. A node count
+// is a second of the engine's node time ("nps" with "st 1") when the engine
+// counts nodes as time.
 void EngineSession::clocksAndLimitsLocked(const SearchRequest& request) {
     if (engineFeatures.time) {
         if (request.ownTimeMs >= 0) send("time " + std::to_string(request.ownTimeMs / 10));
@@ -162,9 +167,33 @@ void EngineSession::clocksAndLimitsLocked(const SearchRequest& request) {
         send("sd " + std::to_string(request.depth));
         depthInForce_ = true;
     }
-    if (request.moveTimeMs > 0) {
+    if (countsNodes(request)) {
+        send("nps " + std::to_string(request.nodes));
+        send("st 1");
+        npsInForce_ = true;
+        moveTimeInForce_ = true;
+    } else if (request.moveTimeMs > 0) {
         send("st " + std::to_string((int64_t{request.moveTimeMs} + 999) / 1000));
         moveTimeInForce_ = true;
+    }
+}
+
+bool EngineSession::countsNodes(const SearchRequest& request) const {
+    return request.nodes > 0 && engineFeatures.nps;
+}
+
+// A depth limit or node rate of an earlier request is lifted explicitly:
+// neither "new" nor "level" lifts them in every engine. The large depth
+// comes before the level, which sets the clock again in an engine whose
+// "sd" dropped it.
+void EngineSession::liftLimitsLocked(const SearchRequest& request) {
+    if (depthInForce_ && request.depth <= 0) {
+        send("sd " + std::to_string(NoDepthLimit));
+        depthInForce_ = false;
+    }
+    if (npsInForce_ && !countsNodes(request)) {
+        send("nps 0");
+        npsInForce_ = false;
     }
 }
 
@@ -180,21 +209,21 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
     const GameTrack& gui = request.game;
     const int guiCount = gui.count();
 
-    // A depth limit or move time of an earlier request is lifted by a new
-    // game and a level (a later "sd 99" would switch many engines' clocks
-    // off, and not every engine forgets "sd" at "new").
     // Engines come out of analysis in states of their own (GNU Chess no
     // longer plays after "exit"): a search after analysis starts from a new
     // game; stepping through analysis keeps the game and its "undo".
     if (leftAnalysis_ && !analysing) engineGame_.reset();
     leftAnalysis_ = false;
-    const bool liftDepth = depthInForce_ && request.depth <= 0;
-    const bool liftLimits = liftDepth || (moveTimeInForce_ && request.moveTimeMs <= 0);
-    if (liftDepth) engineGame_.reset();
+    // A lifted depth limit or move time (or node rate) is followed by a
+    // level, which sets the clock again.
+    const bool liftLimits =
+        (depthInForce_ && request.depth <= 0) ||
+        (moveTimeInForce_ && request.moveTimeMs <= 0 && !countsNodes(request)) ||
+        (npsInForce_ && !countsNodes(request));
     // After analysis the level in force says nothing of the interface's
     // clock (and the engine's clock was not tracked): a search on the clock
     // gets its own.
-    const bool forceLevel = liftLimits || (levelStale_ && !request.infinite);
+    const bool forceLevel = liftLimits || (levelStale_ && !request.untimed);
 
     bool forced = false;
     const int engineCount = keptEngineMoves(request, forced);
@@ -205,7 +234,8 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
         sendPingLocked();
     }
 
-    if (request.infinite) levelStale_ = true;
+    liftLimitsLocked(request);
+    if (request.untimed) levelStale_ = true;
     if ((!request.infinite || liftLimits) &&
         !timeControlLocked(request, guiCount, engineCount, newGame, forceLevel)) {
         engineGame_.reset();
@@ -261,7 +291,7 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
     enginePlaysBlack_ = !request.whiteToMove();
     // The engine's clock starts when the commands have been written (after
     // every Delay pause), not before.
-    if (request.ownTimeMs >= 0 && !request.infinite) {
+    if (request.ownTimeMs >= 0 && !request.untimed) {
         engineClock_.restart(request.ownTimeMs);
     } else {
         engineClock_.stopAndClear();

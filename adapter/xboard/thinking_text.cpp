@@ -59,7 +59,7 @@ int reportedDepth(const std::string& word) {
     return static_cast<int>(depth > 999 ? depth / 1000 : depth);
 }
 
-std::string uciScore(int64_t score) {
+int64_t mateInMoves(int64_t score) {
     const int64_t magnitude = score < 0 ? -score : score;
     int64_t moves = 0;
     if (magnitude >= XboardMateBase) {
@@ -67,8 +67,14 @@ std::string uciScore(int64_t score) {
     } else if (magnitude > OwnMateThreshold && magnitude <= OwnMateBase) {
         moves = (OwnMateBase - magnitude) / 2;
     } else {
-        return "cp " + std::to_string(score);
+        return 0;
     }
     moves = std::max<int64_t>(moves, 1);
-    return "mate " + std::to_string(score < 0 ? -moves : moves);
+    return score < 0 ? -moves : moves;
+}
+
+std::string uciScore(int64_t score) {
+    const int64_t moves = mateInMoves(score);
+    if (moves == 0) return "cp " + std::to_string(score);
+    return "mate " + std::to_string(moves);
 }

@@ -27,3 +27,6 @@ int reportedDepth(const std::string& word);
 // 32000: 32766 minus twice the moves to mate) and of the xboard
 // convention (100000 + N); "cp N" otherwise.
 std::string uciScore(int64_t score);
+// The moves of a mate score (negative when the engine is mated), 0 for any
+// other score.
+int64_t mateInMoves(int64_t score);

@@ -1,8 +1,6 @@
 // The engine child process, run in this test process against the fake
 // engine: the command line and working directory, sendToEngine, the order
 // of the start-up commands, and the hard and soft ends.
-#include "process/engine_process.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,6 +21,7 @@
 #include "options/extra_options.h"
 #include "process/engine_features.h"
 #include "process/engine_output.h"
+#include "process/engine_process.h"
 #include "process/engine_startup.h"
 #include "virtual_clock.h"
 #include "xboard/feature_line.h"
@@ -167,6 +166,8 @@ TEST_F(EngineProcessTest, StartUpSendsTheKnownStateThenQueuedCommands) {
     applyOption("setoption name InitString value init one\\ninit two");
     applyOption("setoption name HashCommand value memory");
     applyOption("setoption name Hash value 16");
+    applyOption("setoption name ThreadsCommand value cores %i");
+    applyOption("setoption name Threads value 2");
     applyOption("setoption name Ponder value false");
     applyOption("setoption name Contempt value 5");  // queued: no engine yet
     applyOption("setoption name Clear");
@@ -177,13 +178,14 @@ TEST_F(EngineProcessTest, StartUpSendsTheKnownStateThenQueuedCommands) {
     applyOption("setoption name Contempt value 6");  // sent at once now
     applyOption("setoption name Hash value 16");     // unchanged: nothing sent
     applyOption("setoption name Hash value 32");
+    applyOption("setoption name Threads value 3");
     applyOption("setoption name Computer value true");
     sendToEngine("ping 9");
     ASSERT_TRUE(waitForFileLine(path("rec.txt"), "ping 9", 30000));
-    EXPECT_EQ(
-        readLines(path("rec.txt")),
-        (Lines{"xboard", "new", "level 0 5 0", "post", "init one", "init two", "memory 16", "hard",
-               "easy", "contempt 5", "clear", "contempt 6", "memory 32", "computer", "ping 9"}));
+    EXPECT_EQ(readLines(path("rec.txt")),
+              (Lines{"xboard", "new", "level 0 5 0", "post", "init one", "init two", "memory 16",
+                     "cores 2", "hard", "easy", "contempt 5", "clear", "contempt 6", "memory 32",
+                     "cores 3", "computer", "ping 9"}));
     long long deadline = steadyMs() + 30000;
     for (;;) {
         {

@@ -170,4 +170,32 @@ TEST_F(ExtraOptionsTest, TerminateHardIsNeverListed) {
         EXPECT_EQ(line.find("TerminateHard"), std::string::npos) << line;
 }
 
+// ThreadsCommand (not listed itself) adds the Threads option beside Hash
+// and says how the engine takes the number; a change is queued or sent.
+TEST_F(ExtraOptionsTest, ThreadsCommandAddsTheThreadsOption) {
+    const Lines without = optionListLines();
+    applyOption("setoption name ThreadsCommand value cores");
+    Lines lines = optionListLines();
+    auto hashCommand = std::find(lines.begin(), lines.end(),
+                                 "option name HashCommand type string default <empty>");
+    ASSERT_NE(hashCommand, lines.end());
+    ASSERT_NE(hashCommand + 1, lines.end());
+    EXPECT_EQ(*(hashCommand + 1), "option name Threads type spin default 1 min 1 max 256");
+    lines.erase(hashCommand + 1);
+    EXPECT_EQ(lines, without) << "nothing else changes";
+    EXPECT_EQ(adapterConfig.threadsCommand, "cores %i");
+    applyOption("setoption name Threads value 4");
+    EXPECT_EQ(adapterConfig.threads, 4);
+    applyOption("setoption name Threads value 999");
+    EXPECT_EQ(adapterConfig.threads, 256);
+}
+
+// The Help button without its page says where it looked.
+TEST_F(ExtraOptionsTest, HelpWithoutItsPageSaysWhereItLooked) {
+    const std::string note = applyOption("setoption name Help");
+    EXPECT_EQ(note.rfind("no help page Relayo.html: looked for " + dir_ + "/Relayo.html", 0), 0u)
+        << note;
+    EXPECT_NE(note.find("share/doc/relayo/Relayo.html"), std::string::npos) << note;
+}
+
 }  // namespace

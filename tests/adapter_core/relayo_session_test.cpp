@@ -205,7 +205,7 @@ TEST_F(StartupDialogueTest, WithoutAConfigurationFileEverySettingKeepsItsDefault
         relayo->waitFor([](const std::string& l) { return l == "uciok"; }, kReplyMs, &seen));
     ASSERT_EQ(seen.size(), 2u + 22u + 1u) << "identity, the 22 built-in options, uciok";
     EXPECT_EQ(seen[0], "id name <empty>");
-    EXPECT_EQ(seen[1], "id author <empty>");
+    EXPECT_EQ(seen[1], "id author unknown");
     EXPECT_EQ(seen[2], "option name Program type string default <empty>");
     EXPECT_EQ(seen[23], "option name Help type button");
     relayo->send("isready");

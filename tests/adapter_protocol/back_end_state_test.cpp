@@ -120,7 +120,7 @@ class SearchScoreTest : public BackEndStateTest,
 TEST_P(SearchScoreTest, NegatesTheScoreOfBlack) {
     adapterConfig.whiteScore = true;
     position(std::string("position startpos moves ") + GetParam().engineMoves);
-    go(GetParam().state == SearchState::Analysing ? "go infinite" : "go");
+    go(GetParam().state == SearchState::Analysing ? "go infinite" : "go wtime 60000 btime 60000");
     EXPECT_EQ(session_.state(), GetParam().state);
     takeSent();
     engine("7 -45 20 2000");
@@ -152,7 +152,7 @@ class EngineMoveTextTest : public BackEndStateTest,
 // The engine's game is 1. e4; it answers for Black.
 TEST_P(EngineMoveTextTest, PassesTheEngineMoveOn) {
     position("position startpos moves e2e4");
-    go("go");
+    go("go wtime 60000 btime 60000");
     takeSent();
     takeEngine();
     engine(GetParam().line);
@@ -180,7 +180,7 @@ class SearchEndTest : public BackEndStateTest, public ::testing::WithParamInterf
 
 TEST_P(SearchEndTest, OneBestmoveAndTheNextSearchStarts) {
     position("position startpos moves e2e4");
-    go("go");
+    go("go wtime 60000 btime 60000");
     takeSent();
     engine(GetParam());
     Lines bestmoves;
@@ -190,7 +190,7 @@ TEST_P(SearchEndTest, OneBestmoveAndTheNextSearchStarts) {
     EXPECT_EQ(bestmoves.size(), 1u) << GetParam();
     EXPECT_FALSE(session_.answerOwed());
     position("position startpos moves e2e4 e7e5 g1f3");
-    go("go");
+    go("go wtime 60000 btime 60000");
     EXPECT_EQ(session_.state(), SearchState::Thinking);
     EXPECT_TRUE(session_.answerOwed());
 }
@@ -255,7 +255,7 @@ TEST_P(StatusLineTest, ReadsTheMoveBeingSearchedOnTheRightBoard) {
     const StatusLineCase& c = GetParam();
     if (c.state == SearchState::Thinking) {
         position("position startpos moves e2e4");
-        go("go");
+        go("go wtime 60000 btime 60000");
         takeSent();
     } else {
         engineMovedAndPonders(*c.announced != '\0');

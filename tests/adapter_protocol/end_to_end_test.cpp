@@ -184,4 +184,63 @@ TEST(EndToEndTest, UciSessionWithTheRealEngine) {
 #endif
 }
 
+// The requests in which interfaces differ, with the real engine: the first
+// timed search after start-up (the engine sets up a new table meanwhile),
+// a search without a clock after one on a short clock, a depth limit and
+// then a clock, a node count. Each gets a searched answer from the engine
+// itself, never the adapter's own.
+TEST(EndToEndTest, RequestsInterfacesDifferInWithTheRealEngine) {
+#ifndef TARNWICK_PATH
+    GTEST_SKIP() << "the engine is not part of this build";
+#else
+    if (!std::filesystem::exists(TARNWICK_PATH)) GTEST_SKIP() << "the engine is not built";
+    RelayoSession session;
+    session.launch(TARNWICK_PATH, {"HashCommand=hash %i", "Hash=64", "Logfile=true"});
+    session.ready();
+
+    session.send("position startpos");
+    session.send("go movetime 100");
+    InterfaceGame start;
+    ASSERT_NO_FATAL_FAILURE(
+        playBestmove(start, session.expect("bestmove", SearchTimeoutMs), "first movetime"));
+
+    // Mate in two (Kb6 or Kc7), after a search on a 50 ms clock.
+    session.send("position fen k7/8/2K5/8/8/8/8/7R w - - 0 1");
+    session.send("go wtime 50 btime 50");
+    session.expect("bestmove", SearchTimeoutMs);
+    session.send("go mate 3");
+    const std::string mate = splitBestmove(session.expect("bestmove", SearchTimeoutMs)).first;
+    EXPECT_TRUE(mate == "c6b6" || mate == "c6c7") << mate;
+
+    // A depth limit, then the clock: the engine searches deeper than the
+    // limit on its clock, and answers within it.
+    session.send("position startpos moves e2e4 e7e5");
+    session.send("go depth 2");
+    session.expect("bestmove", SearchTimeoutMs);
+    session.send("go wtime 2000 btime 2000");
+    const Lines timed = session.linesUntil("bestmove", SearchTimeoutMs);
+    bool deeper = false;
+    for (const std::string& line : timed) deeper = deeper || line.rfind("info depth 8 ", 0) == 0;
+    EXPECT_TRUE(deeper) << "no search beyond the old depth limit";
+
+    // A node count: the engine counts it as its time, and stops at its
+    // first look at the clock past the count (it looks every 20001 nodes).
+    session.send("go nodes 20000");
+    long long mostNodes = 0;
+    for (const std::string& line : session.linesUntil("bestmove", SearchTimeoutMs)) {
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            if (word == "nodes") words >> mostNodes;
+        }
+    }
+    EXPECT_LE(mostNodes, 20000 + 20001) << "the node count did not bound the search";
+
+    session.quitAndWait();
+    std::ifstream log(session.directory() + "/Relayo.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("the adapter answers"), std::string::npos)
+        << "an answer came from the adapter, not from the engine";
+#endif
+}
+
 }  // namespace

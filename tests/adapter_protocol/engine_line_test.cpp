@@ -52,7 +52,7 @@ TEST_F(EngineLineTest, FeaturesAreAcceptedRememberedAndUsed) {
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().expect("bestmove"), "bestmove g8f6");
     EXPECT_EQ(s().engineCommandsSinceMark(),
-              (Lines{"new", "ping 1", "post", "hard", "level 0 1 0", "usermove Nf3"}));
+              (Lines{"new", "ping 1", "post", "hard", "level 0 1 0", "usermove Nf3", "ping 2"}));
     s().quitAndWait();
 }
 
@@ -60,7 +60,7 @@ TEST_F(EngineLineTest, ThinkingLinesBecomeInfoLinesAndMovesBestmoves) {
     start(
         "go => say 5003 25 150 12345 1. Nf3 Nf6 ; say move g1f3\n"
         "g8f6 => say 3 -40 10 500 d2d4 d7d5 ; say move e2e4 ; say 4 0 10 10 d2d4 ; "
-        "say 1/2-1/2 {sync}\n");
+        "say 0-1 {sync}\n");
     s().send("position startpos");
     s().send("go wtime 60000 btime 60000");
     // Depth in thousandths, time in centiseconds, a move number in the
@@ -71,14 +71,20 @@ TEST_F(EngineLineTest, ThinkingLinesBecomeInfoLinesAndMovesBestmoves) {
                      "bestmove g1f3 ponder g8f6"}));
 
     // A move other than the variation's first gives no ponder move; the
-    // thinking line after the move is dropped; a draw is only reported.
+    // thinking line and the result after the move, once the search is
+    // answered, are not passed on (the result is told to the engine).
     s().send("position startpos moves g1f3 g8f6");
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(
-        s().linesUntil("info string"),
+        s().linesUntil("bestmove"),
         (Lines{"info depth 1", "info depth 3 score cp -40 time 100 nodes 500 nps 5000 pv d2d4 d7d5",
-               "bestmove e2e4", "info string 1/2-1/2 {sync}"}));
-    EXPECT_EQ(s().engineCommandsSinceMark().back(), "g8f6");
+               "bestmove e2e4"}));
+    ASSERT_TRUE(s().waitForEngineLine("result 0-1"));
+    s().send("isready");
+    EXPECT_EQ(s().linesUntil("readyok"), Lines{"readyok"});
+    const Lines sent = s().engineCommandsSinceMark();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], "g8f6");
     s().quitAndWait();
 }
 

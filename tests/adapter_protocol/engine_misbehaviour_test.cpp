@@ -65,10 +65,11 @@ TEST_F(EngineMisbehaviourTest, LateMoveAndOldThinkingAreDroppedUntilThePong) {
     s().send("go wtime 50000 btime 60000");
     EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove b8c6"}));
     EXPECT_EQ(s().engineCommandsSinceMark(),
-              (Lines{"new",       "ping 1", "post",      "hard",        "level 0 1 0", "time 6000",
-                     "otim 6000", "e2e4",   "?",         "new",         "ping 2",      "new",
-                     "ping 3",    "post",   "hard",      "level 0 1 0", "force",       "e2e4",
-                     "e7e5",      "g1f3",   "time 6000", "otim 5000",   "black",       "go"}));
+              (Lines{"new",         "ping 1",    "post",   "hard", "level 0 1 0",
+                     "time 6000",   "otim 6000", "e2e4",   "?",    "new",
+                     "ping 2",      "new",       "ping 3", "post", "hard",
+                     "level 0 1 0", "force",     "e2e4",   "e7e5", "g1f3",
+                     "time 6000",   "otim 5000", "black",  "go",   "ping 4"}));
     s().quitAndWait();
 }
 
@@ -147,8 +148,9 @@ TEST_F(EngineMisbehaviourTest, DepthLimitOfAnEngineThatRejectsSd) {
                      "info depth 2 score cp 12 time 0 nodes 20 nps 20000 pv e2e4 e7e5",
                      "info depth 3 score cp 15 time 0 nodes 30 nps 30000 pv d2d4 d7d5",
                      "bestmove d2d4 ponder d7d5"}));
-    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1440 0",
-                                                    "black", "sd 3", "white", "go", "?"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 0 1440 0", "black", "time 864000", "otim 864000",
+                     "sd 3", "white", "go", "?"}));
     s().quitAndWait();
 }
 

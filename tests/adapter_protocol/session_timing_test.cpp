@@ -117,7 +117,12 @@ TEST_F(SessionTimingTest, OutputBeforeThePongIsDropped) {
     EXPECT_EQ(takeSent(), Lines{"info depth 1"});
     engine("pong 1");
     EXPECT_EQ(session_.state(), SearchState::Thinking);
+    // The answer waits for what the engine writes after its move: its
+    // pong comes after that.
     engine("move e7e5");
+    EXPECT_EQ(takeEngine(), Lines{"ping 2"});
+    EXPECT_EQ(takeSent(), Lines{});
+    engine("pong 2");
     EXPECT_EQ(takeSent(), Lines{"bestmove e7e5"});
 }
 
@@ -160,5 +165,114 @@ INSTANTIATE_TEST_SUITE_P(
                       // The xboard convention: 100000 + N.
                       ScoreCase{100003, "mate 3"}, ScoreCase{-100005, "mate -5"},
                       ScoreCase{100000, "mate 1"}));
+
+}  // namespace
+
+namespace {
+
+using RequestEndTest = SessionTest;
+
+// With ping, the move time starts when the engine has read everything
+// before the search (its pong): an engine busy with a new table is not
+// asked for its move before it could search.
+TEST_F(RequestEndTest, MoveTimeStartsAtThePong) {
+    engineFeatures.ping = true;
+    position("position startpos moves e2e4");
+    go("go movetime 300");
+    EXPECT_EQ(takeEngine(),
+              (Lines{"new", "ping 1", "post", "hard", "level 0 1440 0", "st 1", "e2e4"}));
+    pass(500);
+    EXPECT_EQ(takeEngine(), Lines{});
+    engine("pong 1");
+    pass(299);
+    EXPECT_EQ(takeEngine(), Lines{});
+    pass(1);
+    EXPECT_EQ(takeEngine(), Lines{"?"});
+}
+
+// An infinite search is answered only after "stop": an engine that moves by
+// itself (a single move, a mate found), or a position with no move at all,
+// holds its answer until then.
+TEST_F(RequestEndTest, InfiniteIsAnsweredOnlyAfterStop) {
+    adapterConfig.analyze = false;
+    position("position startpos moves e2e4");
+    go("go infinite");
+    engine("move e7e5");
+    EXPECT_EQ(takeSent(), Lines{"info depth 1"});
+    EXPECT_TRUE(session_.answerOwed());
+    session_.stop();
+    EXPECT_EQ(takeSent(), Lines{"bestmove e7e5"});
+
+    // Fool's mate: White has no move.
+    position("position startpos moves f2f3 e7e5 g2g4 d8h4");
+    go("go infinite");
+    EXPECT_EQ(takeSent(), Lines{"info depth 1"});
+    session_.stop();
+    EXPECT_EQ(takeSent(), Lines{"bestmove 0000"});
+}
+
+struct UntimedCase {
+    const char* name;
+    const char* go;
+    Lines toEngine;  // after a search on a 50 ms clock
+};
+
+class UntimedSearchTest : public SessionTest, public ::testing::WithParamInterface<UntimedCase> {};
+
+// A search without a clock after one on a short clock gives the engine a
+// day-long level and a long clock, so that it searches as asked; a bare
+// "go" is an infinite search.
+TEST_P(UntimedSearchTest, GivesTheEngineALongClock) {
+    position("position startpos moves e2e4");
+    go("go wtime 50 btime 50");
+    engine("move e7e5");
+    position("position startpos moves e2e4 e7e5 g1f3");
+    takeEngine();
+    takeSent();
+    go(GetParam().go);
+    EXPECT_EQ(takeEngine(), GetParam().toEngine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, UntimedSearchTest,
+    ::testing::Values(
+        UntimedCase{"Mate", "go mate 3", {"level 0 1440 0", "time 864000", "otim 864000", "g1f3"}},
+        UntimedCase{"Depth",
+                    "go depth 4",
+                    {"level 0 1440 0", "time 864000", "otim 864000", "sd 4", "g1f3"}},
+        // The engine counts no nodes: a short search stands for them.
+        UntimedCase{"Nodes",
+                    "go nodes 100000",
+                    {"level 0 1440 0", "time 864000", "otim 864000", "st 1", "g1f3"}},
+        UntimedCase{"Bare", "go", {"force", "g1f3", "analyze"}}),
+    [](const ::testing::TestParamInfo<UntimedCase>& p) { return std::string(p.param.name); });
+
+// "go mate N" ends when the engine reports a mate that short.
+TEST_F(RequestEndTest, MateSearchEndsAtTheMate) {
+    position("position fen k7/8/2K5/8/8/8/8/7R w - - 0 1");
+    go("go mate 2");
+    takeEngine();
+    engine("3 100 0 100 h1h7");
+    EXPECT_EQ(takeEngine(), Lines{});
+    engine("4 32762 0 200 c6b6 a8b8 h1h8");  // mate in 2
+    EXPECT_EQ(takeEngine(), Lines{"?"});
+}
+
+// An engine that counts nodes as time gets the node count as one second of
+// it; the next search without a node count lifts the rate again.
+TEST_F(RequestEndTest, NodesGoToAnEngineThatCountsThem) {
+    engineFeatures.nps = true;
+    position("position startpos moves e2e4");
+    go("go nodes 5000");
+    EXPECT_EQ(takeSent(), Lines{"info depth 1"});
+    EXPECT_EQ(takeEngine(), (Lines{"new", "post", "hard", "level 0 1440 0", "time 864000",
+                                   "otim 864000", "nps 5000", "st 1", "e2e4"}));
+    pass(5000);
+    EXPECT_EQ(takeEngine(), Lines{}) << "the engine keeps the bound itself";
+    engine("move e7e5");
+    position("position startpos moves e2e4 e7e5 g1f3");
+    go("go wtime 60000 btime 60000");
+    EXPECT_EQ(takeEngine(), (Lines{"nps 0", "level 0 1 0", "time 6000", "otim 6000", "g1f3"}));
+}
 
 }  // namespace

@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "go wtime 20000 btime 25000",
                     {"new", "post", "hard", "level 0 0:20 0", "black", "time 2000", "otim 2500",
                      "white", "go"}},
-        // "nodes" and "mate" numbers are read and ignored.
+        // A mate search on a clock keeps the clock.
         FirstGoCase{"MovesToGo",
-                    "go nodes 100 mate 2 wtime 90000 btime 60000 movestogo 40",
+                    "go mate 2 wtime 90000 btime 60000 movestogo 40",
                     {"new", "post", "hard", "level 40 2 0", "black", "time 9000", "otim 6000",
                      "white", "go"}}),
     [](const ::testing::TestParamInfo<FirstGoCase>& p) { return std::string(p.param.name); });
@@ -104,18 +104,18 @@ TEST_F(TranslateGoTest, DepthLimitIsSentEnforcedAndLifted) {
     s().send("position startpos");
     s().send("go depth 5");
     EXPECT_EQ(s().expect("bestmove"), "bestmove e2e4");
-    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1440 0",
-                                                    "black", "sd 5", "white", "go", "?"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(),
+              (Lines{"new", "post", "hard", "level 0 1440 0", "black", "time 864000", "otim 864000",
+                     "sd 5", "white", "go", "?"}));
 
-    // The next "go" without a depth lifts the limit with a new game and a
-    // level: "sd 99" would leave many engines (tarnwick among them) without
-    // a clock.
+    // The next "go" without a depth lifts the limit itself (neither "new"
+    // nor "level" lifts it in every engine), and the level that follows
+    // sets the clock again in an engine whose "sd" dropped it.
     s().send("position startpos moves e2e4 e7e5");
     s().send("go wtime 3000 btime 3000");
     EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");
     EXPECT_EQ(s().engineCommandsSinceMark(),
-              (Lines{"new", "post", "hard", "level 0 0:03 0", "force", "e2e4", "e7e5", "black",
-                     "time 300", "otim 300", "white", "go"}));
+              (Lines{"sd 99", "level 0 0:03 0", "time 300", "otim 300", "e7e5"}));
     s().quitAndWait();
 }
 
@@ -236,8 +236,8 @@ TEST_F(TranslateGoTest, LiftedDepthLimitUnderFailsafeIsOneNewGame) {
     s().send("go wtime 200000 btime 60000");
     EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove b1a3"}));
     EXPECT_EQ(s().engineCommandsSinceMark(),
-              (Lines{"new", "post", "hard", "level 0 3 0", "force", "g1f3", "e7e5", "black",
-                     "time 20000", "otim 6000", "white", "go", "new"}));
+              (Lines{"sd 99", "new", "post", "hard", "level 0 3 0", "force", "g1f3", "e7e5",
+                     "black", "time 20000", "otim 6000", "white", "go", "new"}));
     s().quitAndWait();
 }
 
@@ -286,14 +286,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SetupCase>& p) { return std::string(p.param.name); });
 
 // The engine mates with its move and reports the result: one "bestmove"
-// (the engine's), the result told, and a later request has the engine
-// search again (the interface decides when its game is over).
-TEST_F(TranslateGoTest, ResultAfterTheEnginesMoveAddsNoBestmove) {
-    start("e2e4 => say move e7e5 ; say 0-1 {Black mates}\nd2d4 => say move d7d5\n");
+// (the engine's), and everything the engine writes for that search before
+// it (the engine's pong after its move marks the end); the result is told
+// to the engine, and a later request has the engine search again (the
+// interface decides when its game is over).
+TEST_F(TranslateGoTest, ResultAfterTheEnginesMoveComesBeforeTheBestmove) {
+    start(
+        "protover => say feature ping=1 done=1\nping => say pong $1\n"
+        "e2e4 => say move e7e5 ; say 0-1 {Black mates}\nd2d4 => say move d7d5\n");
     s().send("position startpos moves e2e4");
     s().send("go wtime 60000 btime 60000");
-    EXPECT_EQ(s().expect("bestmove"), "bestmove e7e5");
-    EXPECT_EQ(s().expect("info string"), "info string 0-1 {Black mates}");
+    EXPECT_EQ(s().linesUntil("bestmove"),
+              (Lines{"info depth 1", "info string 0-1 {Black mates}", "bestmove e7e5"}));
     EXPECT_TRUE(s().waitForEngineLine("result 0-1"));
     s().send("isready");
     EXPECT_EQ(s().linesUntil("readyok"), Lines{"readyok"});
@@ -302,18 +306,23 @@ TEST_F(TranslateGoTest, ResultAfterTheEnginesMoveAddsNoBestmove) {
     s().send("position startpos moves d2d4");
     s().send("go wtime 60000 btime 60000");
     EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove d7d5"}));
-    EXPECT_EQ(s().engineCommandsSinceMark(),
-              (Lines{"new", "post", "hard", "level 0 1 0", "time 6000", "otim 6000", "d2d4"}));
+    EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "ping 3", "post", "hard", "level 0 1 0",
+                                                    "time 6000", "otim 6000", "d2d4", "ping 4"}));
     s().quitAndWait();
 }
 
 // An xboard engine cannot be restricted to some moves; rather than leave the
-// interface without an answer, the search goes on over all of them.
+// interface without an answer, the search goes on over all of them, and the
+// interface is told so.
 TEST_F(TranslateGoTest, SearchmovesStillGetsASearchAndAnAnswer) {
     start("go => say move e2e4\n");
     s().send("position startpos");
     s().send("go searchmoves e2e4 d2d4 wtime 60000 btime 60000");
-    EXPECT_EQ(s().linesUntil("bestmove"), (Lines{"info depth 1", "bestmove e2e4"}));
+    EXPECT_EQ(s().linesUntil("bestmove"),
+              (Lines{"info depth 1",
+                     "info string searchmoves: an xboard engine cannot be restricted to some "
+                     "moves, all are searched",
+                     "bestmove e2e4"}));
     EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1 0", "black",
                                                     "time 6000", "otim 6000", "white", "go"}));
     s().quitAndWait();
@@ -357,6 +366,32 @@ TEST_F(TranslateGoTest, StopWithoutSearchIsIgnored) {
     EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"new", "post", "hard", "level 0 1 0", "black",
                                                     "time 6000", "otim 6000", "white", "go"}));
     s().quitAndWait();
+}
+
+// An interface that never sends "isready" (Scid sends "uci", "position",
+// "go"): the first command that needs the engine starts it, without a
+// "readyok" nobody asked for; "ucinewgame" needs it too. An engine that
+// cannot be started ends the adapter there as on "isready".
+TEST(EngineStartTest, TheFirstCommandThatNeedsTheEngineStartsIt) {
+    for (const char* first : {"position startpos", "ucinewgame"}) {
+        RelayoSession session;
+        session.launch(session.fakeEngineCommand("go => say move e2e4\n"), {});
+        session.send("uci");
+        session.expect("uciok");
+        session.send(first);
+        session.send("position startpos");
+        session.send("go wtime 60000 btime 60000");
+        EXPECT_EQ(session.linesUntil("bestmove"), (Lines{"info depth 1", "bestmove e2e4"}))
+            << first;
+        EXPECT_TRUE(session.waitForEngineLines({"protover 2", "new", "level 0 5 0", "go"}))
+            << first;
+        session.quitAndWait();
+    }
+    RelayoSession session;
+    session.launch(session.directory() + "/no-such-engine", {});
+    session.send("position startpos");
+    EXPECT_EQ(session.expect("Error starting engine."), "Error starting engine.");
+    EXPECT_EQ(session.adapter().waitExit(ReplyTimeoutMs), 1);
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ std::string refusedCommand(const std::string& line) {
 // The commands the adapter sends besides moves.
 bool isEngineCommandWord(const std::string& word) {
     static const char* const words[] = {
-        "xboard", "protover", "accepted", "new",   "post", "hard",     "easy",    "computer",
-        "force",  "go",       "analyze",  "exit",  "undo", "level",    "st",      "sd",
-        "time",   "otim",     "white",    "black", "ping", "setboard", "edit",    "result",
-        "quit",   "?",        ".",        "#",     "c",    "random",   "variant", "hash",
+        "xboard",   "protover", "accepted", "new",     "post",  "hard",  "easy",
+        "computer", "force",    "go",       "analyze", "exit",  "undo",  "level",
+        "st",       "sd",       "time",     "otim",    "white", "black", "ping",
+        "setboard", "edit",     "result",   "quit",    "?",     ".",     "#",
+        "c",        "random",   "variant",  "hash",    "nps",   "cores", "memory",
     };
     for (const char* known : words) {
         if (word == known) return true;

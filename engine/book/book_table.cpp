@@ -21,14 +21,14 @@ bool holdsKey(const BookEntry& entry, uint64_t stored) {
     return storedKey(entry) == stored;
 }
 
+}  // namespace
+
 void freeBookTable() {
     for (BookEntry*& array : bookTable.side) {
         std::free(array);
         array = nullptr;
     }
 }
-
-}  // namespace
 
 void bookCandidateSlots(HashKey key, int32_t slots[BookCandidates]) {
     const int32_t home = static_cast<int32_t>(key & BookSlotMask);

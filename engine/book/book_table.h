@@ -53,6 +53,8 @@ void bookCandidateSlots(HashKey key, int32_t slots[BookCandidates]);
 // Frees the arrays and allocates both anew, every entry cleared. Returns 0,
 // or -1 when the memory is not available (the table is then absent).
 int32_t allocateBookTable();
+// Frees the arrays: the table is absent afterwards.
+void freeBookTable();
 // True when the arrays exist.
 inline bool bookTableAllocated() {
     return bookTable.side[0] != nullptr;

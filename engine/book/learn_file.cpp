@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/file_replace.h"
+#include "platform/large_file.h"
 #include "platform/termination.h"
 
 namespace {
@@ -95,28 +96,122 @@ void reportSaveFailure(const char* fileName, int error) {
     std::fflush(stdout);
 }
 
+// Writes the table over the file itself, from its first byte. Returns 0 or
+// the error.
+int writeInPlace(const char* target) {
+    std::FILE* file = openInPlace(target);
+    if (file == nullptr) return lastError();
+    errno = 0;
+    int error = writeRecords(file) ? 0 : lastError();
+    if (setStreamFileSize(file, LearnFileBytes) != 0 && error == 0) error = lastError();
+    if (commitAndClose(file) != 0 && error == 0) error = lastError();
+    return error;
+}
+
+// Writes the table to a temporary file beside the target, which then
+// replaces it; in place when no temporary file can be made there (a
+// directory the user may not write, for one). Returns 0 or the error.
+int writeThroughTemporary(const char* target) {
+    char temporary[4096];
+    std::FILE* file = nullptr;
+    if (temporaryNameBeside(target, temporary, sizeof temporary))
+        file = createTemporaryFor(target, temporary);
+    if (file == nullptr) return writeInPlace(target);
+    // The first failure decides the message: the write, the flush to the
+    // disk, or the rename.
+    errno = 0;
+    int error = writeRecords(file) ? 0 : lastError();
+    if (commitAndClose(file) != 0 && error == 0) error = lastError();
+    if (error == 0 && replaceFileWith(temporary, target) != 0) error = lastError();
+    if (error != 0) std::remove(temporary);
+    return error;
+}
+
+// The bytes of an open file, -1 when they cannot be found.
+int64_t fileBytes(std::FILE* file) {
+    if (!seekLargeFile(file, 0, SEEK_END)) return -1;
+    const int64_t bytes = tellLargeFile(file);
+    return seekLargeFile(file, 0, SEEK_SET) ? bytes : -1;
+}
+
+// Renames the file to "<file>.bad", or the first free "<file>.bad.<n>", so
+// that nothing of it is lost. Returns 0, or the error of the rename.
+int putAside(const char* target, char* aside, std::size_t size) {
+    for (int n = 0; n < 1000; ++n) {
+        const int length = n == 0 ? std::snprintf(aside, size, "%s.bad", target)
+                                  : std::snprintf(aside, size, "%s.bad.%d", target, n);
+        if (length < 0 || static_cast<std::size_t>(length) >= size) return ENAMETOOLONG;
+        if (std::FILE* taken = std::fopen(aside, "rb")) {
+            std::fclose(taken);
+            continue;
+        }
+        return std::rename(target, aside) == 0 ? 0 : lastError();
+    }
+    return EEXIST;
+}
+
+// The learn file opened for reading, created empty when missing; a file of
+// another size than a learn file's is no learn file of this program (or a
+// damaged one) and is put aside first. Null, with the message printed, when
+// the book has to stay off: a file that exists but cannot be read, or one
+// of the wrong size that cannot be put aside, is never overwritten.
+std::FILE* openForLoad(const char* fileName, bool& usable) {
+    usable = false;
+    char target[4096];
+    int error = followLinks(fileName, target, sizeof target) ? 0 : ELOOP;
+    std::FILE* file = error == 0 ? openLargeFile(target) : nullptr;
+    if (file == nullptr && error == 0) error = lastError();
+    if (file != nullptr) {
+        const int64_t bytes = fileBytes(file);
+        if (bytes == LearnFileBytes) {
+            usable = true;
+            return file;
+        }
+        std::fclose(file);
+        char aside[sizeof target + 16];
+        if ((error = putAside(target, aside, sizeof aside)) != 0) {
+            std::printf(
+                "Book: the learn file %s has %lld bytes instead of %d and cannot be "
+                "renamed (%s): the book is off.\n",
+                fileName, static_cast<long long>(bytes), LearnFileBytes, std::strerror(error));
+            return nullptr;
+        }
+        std::printf(
+            "Book: the learn file %s has %lld bytes instead of %d: it is kept as %s, "
+            "and the book starts empty.\n",
+            fileName, static_cast<long long>(bytes), LearnFileBytes, aside);
+        error = ENOENT;
+    }
+    if (error != ENOENT) {
+        std::printf("Book: cannot read the learn file %s (%s): the book is off.\n", fileName,
+                    std::strerror(error));
+        return nullptr;
+    }
+    usable = true;
+    std::fflush(stdout);
+    if (saveLearnFile(fileName) != 0) return nullptr;
+    std::printf("Created empty learn file.\n\n");
+    return openLargeFile(target);
+}
+
 }  // namespace
 
 int32_t saveLearnFile(const char* fileName) {
-    char temporary[4096];
-    if (!temporaryNameBeside(fileName, temporary, sizeof temporary)) {
-        reportSaveFailure(fileName, ENAMETOOLONG);
+    char target[4096];
+    if (!followLinks(fileName, target, sizeof target)) {
+        reportSaveFailure(fileName, ELOOP);
         return -1;
     }
-    // A request to end the program waits for the save (see termination.h).
-    holdTermination();
-    std::FILE* file = std::fopen(temporary, "wb");
-    int error = file == nullptr ? lastError() : 0;
-    if (file != nullptr) {
-        // The first failure decides the message: the write, the flush to
-        // the disk, or the rename.
-        errno = 0;
-        if (!writeRecords(file)) error = lastError();
-        if (commitAndClose(file) != 0 && error == 0) error = lastError();
-        if (error == 0 && replaceFileWith(temporary, fileName) != 0) error = lastError();
-        if (error != 0) std::remove(temporary);
+    // A file the user has made read-only is not replaced behind its back.
+    int error = writeAccessError(target);
+    if (error == 0) {
+        // A request to end the program waits for the save (see termination.h).
+        holdTermination();
+        // Further names of the file would keep the old content after a
+        // replacement: such a file is written in place.
+        error = hasOtherNames(target) ? writeInPlace(target) : writeThroughTemporary(target);
+        releaseTermination();
     }
-    releaseTermination();
     if (error != 0) {
         reportSaveFailure(fileName, error);
         return -1;
@@ -132,10 +227,12 @@ int32_t loadLearnFile(const char* fileName) {
     }
     std::printf("Created space for %d learn/book table entries. \n", 2 * BookSlots);
     std::fflush(stdout);
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr && saveLearnFile(fileName) == 0) {
-        std::printf("Created empty learn file.\n\n");
-        file = std::fopen(fileName, "rb");
+    bool usable = false;
+    std::FILE* file = openForLoad(fileName, usable);
+    if (!usable) {
+        std::fflush(stdout);
+        freeBookTable();
+        return -1;
     }
     LoadSummary summary;
     if (file != nullptr) {
@@ -147,4 +244,9 @@ int32_t loadLearnFile(const char* fileName) {
     std::fflush(stdout);
     if (summary.highest > 20000) weedBook();
     return 0;
+}
+
+void removeStaleLearnTemporaries(const char* fileName) {
+    char target[4096];
+    if (followLinks(fileName, target, sizeof target)) removeStaleTemporaries(target);
 }

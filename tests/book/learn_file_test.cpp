@@ -1,13 +1,17 @@
 // The learn file: creation, the byte format read with the tests' own
 // reading, loads that weed and do not, and saves that fail without losing
-// the previous file.
+// the previous file; saves through links, keeping the mode, in place for
+// a file of several names; files of the wrong size put aside; and stale
+// temporary files.
 #include "book/learn_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -16,6 +20,7 @@
 #include "driver/commands.h"
 #include "engine_session.h"
 #include "learn_file_image.h"
+#include "platform/file_replace.h"
 #include "platform/termination.h"
 
 namespace {
@@ -119,20 +124,48 @@ TEST_F(LearnFile, OnlyAHighestValueAbove20000Weeds) {
     }
 }
 
-TEST_F(LearnFile, ShortFileFillsTheTableAsFarAsItReaches) {
-    ScratchDirectory directory;
-    const std::string path = directory.path() + "/book.bin";
+// A file of another size is not taken for a learn file: it is renamed
+// aside whole (never padded or cut), and the book starts empty.
+TEST_F(LearnFile, WrongSizeFileIsPutAsideAndTheBookStartsEmpty) {
     LearnFileImage image;
     image.put(Black, 0, keyAt(0, 0x1000000000), 11);
     image.put(White, 1, keyAt(1, 0x2000000000), 22);
-    image.put(Black, 1, keyAt(1, 0x3000000000), 33);
-    std::vector<unsigned char> bytes(image.bytes().begin(), image.bytes().begin() + 3 * 12 + 5);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    EXPECT_EQ(loadCapturingOutput(path), allocationLine + summaryLines(2, 22));
-    EXPECT_EQ(bookLookup(White, keyAt(1, 0x2000000000)), 22);
-    EXPECT_EQ(bookLookup(Black, keyAt(1, 0x3000000000)), 0);
+    const std::vector<unsigned char> whole = image.bytes();
+    std::vector<unsigned char> longer = whole;
+    longer.resize(whole.size() + 12, 0x7F);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool earlierAside;  // a ".bad" of an earlier load is there already
+    } cases[] = {
+        {"short", std::vector<unsigned char>(whole.begin(), whole.begin() + 3 * 12 + 5), false},
+        {"long", longer, false},
+        {"empty", {}, true},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory directory;
+        const std::string path = directory.path() + "/tw-C10.3.bin";
+        const std::string aside = path + (c.earlierAside ? ".bad.1" : ".bad");
+        if (c.earlierAside) directory.writeFile("tw-C10.3.bin.bad", "earlier");
+        {
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+            std::fclose(file);
+        }
+        EXPECT_EQ(loadCapturingOutput(path), allocationLine + "Book: the learn file " + path +
+                                                 " has " + std::to_string(c.bytes.size()) +
+                                                 " bytes instead of 12582912: it is kept as " +
+                                                 aside + ", and the book starts empty.\n" +
+                                                 "Created empty learn file.\n\n" +
+                                                 summaryLines(0, 0))
+            << c.what;
+        EXPECT_EQ(bookLookup(White, keyAt(1, 0x2000000000)), 0) << c.what;
+        EXPECT_EQ(LearnFileImage::read(aside).bytes(), c.bytes) << c.what;
+        EXPECT_EQ(LearnFileImage::read(path).bytes(), LearnFileImage().bytes()) << c.what;
+        if (c.earlierAside) {
+            EXPECT_EQ(LearnFileImage::read(path + ".bad").bytes().size(), 7u) << c.what;
+        }
+    }
 }
 
 TEST_F(LearnFile, SecondLoadDropsWhatWasNotSaved) {
@@ -207,6 +240,124 @@ TEST_F(LearnFile, InterruptedSaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(LearnFileImage::read(path).bytes(), before);
     EXPECT_EQ(saveWithSizeLimit(path, true), 128 + SIGXFSZ);
     EXPECT_EQ(LearnFileImage::read(path).bytes(), before);
+}
+
+// The names in a directory.
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A learn file reached through symbolic links is saved into the file at
+// their end: the links stay links and no temporary file is left anywhere.
+TEST_F(LearnFile, SaveGoesThroughSymbolicLinksToTheirTarget) {
+    const struct {
+        const char* what;
+        std::vector<std::string> links;  // from the learn file's name on
+    } cases[] = {
+        {"relative link", {"../data/real.bin"}},
+        {"absolute link", {"@/data/real.bin"}},
+        {"link to a link", {"second.bin", "../data/real.bin"}},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory directory;
+        std::filesystem::create_directory(directory.file("program"));
+        std::filesystem::create_directory(directory.file("data"));
+        const std::string name = directory.file("program/tw-C10.3.bin");
+        std::string link = name;
+        for (std::string target : c.links) {
+            if (target[0] == '@') target = directory.path() + target.substr(1);
+            std::filesystem::create_symlink(target, link);
+            link = (std::filesystem::path(link).parent_path() / target).string();
+        }
+        // The first load creates the target; the save then fills it.
+        loadCapturingOutput(name);
+        const std::string real = directory.file("data/real.bin");
+        ASSERT_EQ(LearnFileImage::read(real).bytes(), LearnFileImage().bytes()) << c.what;
+        bookAdd(White, keyAt(5, 0x5555555555), 55);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(saveLearnFile(name.c_str()), 0) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_TRUE(std::filesystem::is_symlink(name)) << c.what;
+        EXPECT_EQ(LearnFileImage::read(real).valueOf(White, keyAt(5, 0x5555555555)), 55) << c.what;
+        EXPECT_EQ(namesIn(directory.file("data")), std::vector<std::string>{"real.bin"}) << c.what;
+        EXPECT_EQ(namesIn(directory.file("program")).size(), c.links.size()) << c.what;
+    }
+}
+
+// A save keeps the file's mode, whatever the process's umask would give a
+// new file.
+TEST_F(LearnFile, SaveKeepsTheFileMode) {
+    const mode_t umaskBefore = umask(022);
+    for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+        ScratchDirectory directory;
+        const std::string path = directory.file("tw-C10.3.bin");
+        ASSERT_TRUE(LearnFileImage().write(path));
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(allocateBookTable(), 0);
+        bookAdd(Black, keyAt(9, 0x9999999999), 9);
+        ASSERT_EQ(saveLearnFile(path.c_str()), 0);
+        struct stat status;
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(LearnFileImage::read(path).valueOf(Black, keyAt(9, 0x9999999999)), 9);
+    }
+    // A new file gets the ordinary mode of new files.
+    ScratchDirectory directory;
+    ASSERT_EQ(saveLearnFile(directory.file("new.bin").c_str()), 0);
+    struct stat status;
+    ASSERT_EQ(stat(directory.file("new.bin").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    umask(umaskBefore);
+}
+
+// A file with a second name (a hard link) is written in place, so that both
+// names keep showing the same, new content.
+TEST_F(LearnFile, HardLinkedFileIsWrittenInPlace) {
+    ScratchDirectory directory;
+    const std::string path = directory.file("tw-C10.3.bin"), other = directory.file("copy.bin");
+    ASSERT_TRUE(LearnFileImage().write(path));
+    std::filesystem::create_hard_link(path, other);
+    bookAdd(White, keyAt(3, 0x3333333333), 33);
+    ASSERT_EQ(saveLearnFile(path.c_str()), 0);
+    EXPECT_EQ(LearnFileImage::read(other).valueOf(White, keyAt(3, 0x3333333333)), 33);
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
+    EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"copy.bin", "tw-C10.3.bin"}));
+}
+
+// A process number that no process has any more: a child that has ended.
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Only temporary files of the learn file's own naming whose process has
+// ended are removed; this process's, a running one's and other names stay.
+TEST_F(LearnFile, StaleTemporariesOfEndedProcessesAreRemoved) {
+    ScratchDirectory directory;
+    const std::string ended = std::to_string(endedProcess());
+    const std::string own = std::to_string(getpid()), running = std::to_string(getppid());
+    const std::vector<std::string> kept{"other.bin." + ended + ".tmp",
+                                        "tw-C10.3.bin",
+                                        "tw-C10.3.bin." + ended + ".tmp.old",
+                                        "tw-C10.3.bin." + own + ".tmp",
+                                        "tw-C10.3.bin." + running + ".tmp",
+                                        "tw-C10.3.bin.x" + ended + ".tmp",
+                                        "tw-C10.3.bin.tmp"};
+    for (const auto& name : kept) directory.writeFile(name, "x");
+    directory.writeFile("tw-C10.3.bin." + ended + ".tmp", "partial");
+    // A link of that naming goes as a link; what it points to stays.
+    const std::string link = "tw-C10.3.bin." + std::to_string(endedProcess()) + ".tmp";
+    std::filesystem::create_symlink("tw-C10.3.bin", directory.file(link));
+    EXPECT_EQ(removeStaleTemporaries(directory.file("tw-C10.3.bin").c_str()), 2);
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(directory.path()), expected);
 }
 
 // A termination request during a save waits for it: the child holds

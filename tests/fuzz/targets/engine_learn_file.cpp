@@ -1,6 +1,8 @@
-// The learn file: any file (shorter than the real one, as the fuzzer makes
-// them) is loaded; saved again, its records come back byte for byte, unless
-// a weight above 20,000 made the load weed the table.
+// The learn file: any file is loaded. An input of even length is the start
+// of a learn file of the right size (the rest empty): saved again, its
+// records come back byte for byte, unless a weight above 20,000 made the
+// load weed the table. An input of odd length is a file of the wrong size:
+// the load puts it aside unchanged and starts with an empty table.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,14 +24,20 @@ std::string path(const char* name) {
 
 void removeDirectory() {
     std::remove(path("in.bin").c_str());
+    std::remove(path("in.bin.bad").c_str());
     std::remove(path("out.bin").c_str());
     rmdir(directory.c_str());
 }
 
-bool writeFile(const std::string& name, const uint8_t* data, size_t size) {
+// The input as a file, extended with zero bytes to fullSize when that is
+// larger.
+bool writeFile(const std::string& name, const uint8_t* data, size_t size, size_t fullSize) {
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
+    bool written = std::fwrite(data, 1, size, file) == size;
+    if (fullSize > size)
+        written = written && std::fflush(file) == 0 &&
+                  ftruncate(fileno(file), static_cast<off_t>(fullSize)) == 0;
     return std::fclose(file) == 0 && written;
 }
 
@@ -72,12 +80,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!writeFile(path("in.bin"), data, size)) return 0;
-    if (loadLearnFile(path("in.bin").c_str()) != 0) return 0;
+    const bool wrongSize = size % 2 == 1 || size > static_cast<size_t>(LearnFileBytes);
+    std::remove(path("in.bin.bad").c_str());
+    if (!writeFile(path("in.bin"), data, size, wrongSize ? 0 : LearnFileBytes)) return 0;
+    if (loadLearnFile(path("in.bin").c_str()) != 0) fuzz::fail("the file was not loaded", "");
     if (saveLearnFile(path("out.bin").c_str()) != 0) fuzz::fail("the table was not saved", "");
-    const size_t whole = size / LearnRecordBytes * LearnRecordBytes;
-    if (maxWeight(data, size) <= 20000 &&
-        readPrefix(path("out.bin"), whole) != std::vector<uint8_t>(data, data + whole))
+    const std::vector<uint8_t> input(data, data + size);
+    if (wrongSize) {
+        if (readPrefix(path("in.bin.bad"), size + 1) != input)
+            fuzz::fail("a file of the wrong size was not kept aside", std::to_string(size));
+        if (readPrefix(path("out.bin"), size) != std::vector<uint8_t>(size, 0))
+            fuzz::fail("a file of the wrong size was loaded", std::to_string(size));
+    } else if (maxWeight(data, size) <= 20000 && readPrefix(path("out.bin"), size) != input) {
         fuzz::fail("saved records differ from the loaded ones", std::to_string(size));
+    }
     return 0;
 }

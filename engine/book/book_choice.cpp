@@ -8,6 +8,12 @@
 #include "position/make_move.h"
 #include "position/move_text.h"
 
+namespace {
+
+ClassicRandom bookRandom = {1};
+
+}  // namespace
+
 int32_t bookWeights(Position& position, const Move* moves, int32_t count, int32_t* weights) {
     int32_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -18,6 +24,10 @@ int32_t bookWeights(Position& position, const Move* moves, int32_t count, int32_
         total += weights[i];
     }
     return total;
+}
+
+void seedBookChoice(uint32_t seed) {
+    seedClassicRandom(bookRandom, seed);
 }
 
 int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32_t r) {
@@ -41,6 +51,6 @@ Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_
         std::fflush(stdout);
     }
     if (total <= BookMoveThreshold) return EndOfList;
-    const int32_t chosen = pickBookMove(weights, count, total, drawClassicRandom(keyRandom));
+    const int32_t chosen = pickBookMove(weights, count, total, drawClassicRandom(bookRandom));
     return chosen < 0 ? EndOfList : moves[chosen];
 }

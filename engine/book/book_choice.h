@@ -21,9 +21,14 @@ int32_t bookWeights(Position& position, const Move* moves, int32_t count, int32_
 // weight is positive.
 int32_t pickBookMove(const int32_t* weights, int32_t count, int32_t total, int32_t r);
 
+// Seeds the generator behind the draw (the classic generator of the hash
+// keys, with its own state). The program seeds it once at start-up; every
+// draw steps it, so that successive games go on along one sequence instead
+// of starting it again. Tests seed it for a fixed sequence.
+void seedBookChoice(uint32_t seed);
+
 // For a search with the book on: weighs the root moves in list order into
 // weights (kept for the search's bias), printing "Book: <move> -> <weight>"
 // for every weight that is not 0, and returns the book move when their sum is above
-// the threshold, otherwise a value with the EndOfList bit. The draw comes
-// from the process's random generator.
+// the threshold, otherwise a value with the EndOfList bit.
 Move chooseBookMove(Position& position, const Move* moves, int32_t count, int32_t* weights);

@@ -76,6 +76,12 @@ void switchBookOn(Game& game, std::int32_t mode) {
     if (loadLearnFile(learnFileName()) != 0) game.state.bookMode = 0;
 }
 
+void switchBookOff(Game& game) {
+    if (game.state.bookMode == Learning) saveLearnFile(learnFileName());
+    game.state.bookMode = 0;
+    freeBookTable();
+}
+
 void learnFromResult(Game& game, const char* result) {
     std::int32_t factor = 0;
     if (game.state.bookMode != Learning ||

@@ -1,5 +1,5 @@
 // The driver's side of the opening book: the learn file beside the program,
-// the "book" and "learn" commands, learning at "result", the save at "quit"
+// the "book", "learn" and "nobook" commands, learning at "result", the save at "quit"
 // and the book-building mode words.
 #pragma once
 
@@ -14,6 +14,10 @@ const char* learnFileName();
 // "learn"), loading the learn file; the book stays off when the table
 // cannot be allocated.
 void switchBookOn(Game& game, std::int32_t mode);
+
+// Switches the book off ("nobook", or "book off") and frees the table; in
+// learn mode the learn file is saved first, as "quit" would.
+void switchBookOff(Game& game);
 
 // At "result": in learn mode, learns from the game for the result word.
 void learnFromResult(Game& game, const char* result);

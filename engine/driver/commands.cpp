@@ -333,8 +333,8 @@ SearchLineEffect effectDuringSearch(const char* line, SearchMode running) {
     if (isOneOf(command, {"new", "reset", "setboard", "undo", "remove", "white", "black"})) {
         return SearchLineEffect::ChangesGame;
     }
-    if (isOneOf(command, {"go", "analyze", "hash", "memory", "book", "learn", "tbpath", "egtpath",
-                          "option"}) ||
+    if (isOneOf(command, {"go", "analyze", "hash", "memory", "book", "nobook", "learn", "tbpath",
+                          "egtpath", "option"}) ||
         std::strncmp(command, "result", 6) == 0) {
         return SearchLineEffect::StopsSearch;
     }
@@ -391,6 +391,9 @@ void executeCommand(Game& game, const char* line) {
         if (argument[0] != '-') game.state.icsMode = 1;
     } else if (is("ping")) {
         game.state.pendingPing = readNumber(argument);
+    } else if (is("nobook") || (is("book") && std::strcmp(argument, "off") == 0)) {
+        switchBookOff(game);
+        print("Book is off.\n");
     } else if (is("book")) {
         switchBookOn(game, 1);
         if (game.state.bookMode != 0) print("Book is on (But no learning takes place).\n");

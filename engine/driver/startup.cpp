@@ -1,10 +1,12 @@
 // Program start-up and the main loop.
 #include "driver/startup.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "book/book_choice.h"
 #include "driver/commands.h"
 #include "driver/engine_move.h"
 #include "driver/game_end.h"
@@ -13,6 +15,7 @@
 #include "driver/settings_file.h"
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/process.h"
 #include "platform/termination.h"
 #include "position/attack_tables.h"
 #include "position/make_move.h"
@@ -93,6 +96,17 @@ void ponderOnce(Game& game) {
     }
 }
 
+// A seed of this run's own: the wall clock in its finest steps mixed with
+// the process number (through the finaliser of SplitMix64), so that runs
+// started in the same second, or the same microsecond, still differ.
+std::uint32_t seedOfThisRun() {
+    std::uint64_t mixed = static_cast<std::uint64_t>(wallClockNanoseconds()) ^
+                          static_cast<std::uint64_t>(processId()) * 0x9E3779B97F4A7C15ull;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>(mixed ^ (mixed >> 31));
+}
+
 }  // namespace
 
 void startup(Game& game, StartupFor purpose) {
@@ -108,6 +122,8 @@ void startup(Game& game, StartupFor purpose) {
     }
     ignoreInterruptSignal();
     std::srand(static_cast<unsigned>(wallClockSeconds() + 2));
+    // The book's draw is seeded once; new games go on along its sequence.
+    seedBookChoice(seedOfThisRun());
 
     game.state.secondsPerMove = 0;
     game.state.depthLimit = 0;

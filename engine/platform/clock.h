@@ -10,6 +10,9 @@ std::int32_t nowMs();
 
 // Seconds of the wall clock, for seeding the random generator.
 std::int64_t wallClockSeconds();
+// The wall clock in its finest steps (nanoseconds since 1970, however fine
+// the system's clock really is), for seeds that differ from run to run.
+std::int64_t wallClockNanoseconds();
 
 // Suspends the calling thread for the given number of milliseconds.
 void sleepMs(int milliseconds);

@@ -27,6 +27,11 @@ std::int64_t wallClockSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(now).count();
 }
 
+std::int64_t wallClockNanoseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
+
 void sleepMs(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

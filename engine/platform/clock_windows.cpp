@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -38,6 +39,11 @@ std::int32_t nowMs() {
 
 std::int64_t wallClockSeconds() {
     return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::int64_t wallClockNanoseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
 }
 
 void sleepMs(int milliseconds) {

@@ -2,8 +2,6 @@
 // seed, and the from-scratch key of a position.
 #include "position/hash_keys.h"
 
-#include <ctime>
-
 HashKey pieceKey[2][7][64];
 HashKey epKey[66];
 HashKey castleKey[4];
@@ -33,7 +31,6 @@ void buildHashKeys() {
     castleKey[0] = drawKey();
     castleKey[3] = drawKey();
     castleKey[2] = drawKey();
-    seedClassicRandom(keyRandom, static_cast<uint32_t>(std::time(nullptr)));
 }
 
 HashKey hashKeyFromScratch(const Position& position) {

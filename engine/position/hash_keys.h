@@ -32,8 +32,7 @@ inline int32_t drawClassicRandom(ClassicRandom& random) {
 // Seed the key generator with this before drawing the keys.
 constexpr uint32_t HashKeySeed = 80180;
 
-// Fills the key tables (identically every time) and afterwards reseeds
-// keyRandom with the calendar time for the search's random choice.
+// Fills the key tables (identically every time).
 void buildHashKeys();
 
 // The key of a position from scratch: the wrapping sum of the piece keys of

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "book_fixture.h"
 #include "position/move_generation.h"
@@ -88,6 +89,30 @@ TEST_F(BookChoice, TheDrawWalksTheWeightsInListOrder) {
     EXPECT_EQ(pickBookMove(trailing, 3, 20, 32767), 0);
     const int32_t none[] = {0, -4};
     EXPECT_EQ(pickBookMove(none, 2, -4, 100), -1);
+}
+
+// Seeded, the draws follow the classic generator's sequence (computed here
+// on its own) from game to game: a new game does not start it again.
+TEST_F(BookChoice, SeededDrawsGoOnAcrossNewGames) {
+    seedBookChoice(20090522);
+    uint32_t state = 20090522;
+    for (int round = 0; round < 12; ++round) {
+        SetUp();
+        const RootChoice choice = chooseAtStart({{"e2e4", 44}, {"d2d4", 44}});
+        state = state * 214013u + 2531011u;
+        const int32_t r = static_cast<int32_t>(state >> 16 & 0x7FFF);
+        // Weights 11 and 11: x = 22r/32767 below 11 picks the first in
+        // list order.
+        Move moves[MoveListSlots];
+        const int32_t count = generatePseudoLegalMoves(game.position, moves);
+        std::vector<std::string> inOrder;
+        for (int32_t i = 0; i < count; ++i) {
+            if (textOf(moves[i]) == "e2e4" || textOf(moves[i]) == "d2d4")
+                inOrder.push_back(textOf(moves[i]));
+        }
+        ASSERT_EQ(inOrder.size(), 2u);
+        EXPECT_EQ(textOf(choice.move), inOrder[22 * r / 32767 < 11 ? 0 : 1]) << "game " << round;
+    }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "book/learn_file.h"
 #include "book/learning.h"
 #include "driver/commands.h"
+#include "driver/engine_files.h"
 #include "driver/game_end.h"
 #include "driver/game_history.h"
+#include "platform/user_directories.h"
 
 namespace {
 
@@ -66,12 +68,13 @@ void say(const char* text) {
 }  // namespace
 
 const char* learnFileName() {
-    static char name[32];
-    if (name[0] == '\0') std::snprintf(name, sizeof name, "tw-%s.bin", engineVersion);
-    return name;
+    return engineFiles().learnFile.c_str();
 }
 
 void switchBookOn(Game& game, std::int32_t mode) {
+    // The user's data directory is made on first use; when that fails, the
+    // save says why.
+    if (!engineFiles().learnDirectory.empty()) makeUserDirectory(engineFiles().learnDirectory);
     game.state.bookMode = mode;
     if (loadLearnFile(learnFileName()) != 0) game.state.bookMode = 0;
 }

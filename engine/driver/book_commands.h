@@ -1,4 +1,4 @@
-// The driver's side of the opening book: the learn file beside the program,
+// The driver's side of the opening book: the learn file,
 // the "book", "learn" and "nobook" commands, learning at "result", the save at "quit"
 // and the book-building mode words.
 #pragma once
@@ -7,7 +7,8 @@
 
 #include "driver/game.h"
 
-// "tw-C10.3.bin": the learn file's name, in the current directory.
+// The learn file: "tw-C10.3.bin" in the working directory, or in the user's
+// data directory when the working directory cannot hold it.
 const char* learnFileName();
 
 // Switches the book on (mode 1, "book") or on with learning (mode 2,

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "book/book_choice.h"
+#include "book/learn_file.h"
 #include "driver/commands.h"
+#include "driver/engine_files.h"
 #include "driver/engine_move.h"
 #include "driver/game_end.h"
 #include "driver/game_history.h"
@@ -141,13 +143,14 @@ void startup(Game& game, StartupFor purpose) {
     newGame(game.position);
     markGameStart(game);
 
+    chooseEngineFiles();
+    announceEngineFiles();
+    removeStaleLearnTemporaries(engineFiles().learnFile.c_str());
     if (ttAllocate(MinimumTableBytes) != 0) {
         std::fprintf(stderr, "Not enough memory!\n");
         std::exit(1);
     }
-    char settingsName[32];
-    std::snprintf(settingsName, sizeof settingsName, "tw-%s.ini", engineVersion);
-    loadSettingsFile(game, settingsName);
+    for (const auto& name : engineFiles().settings) loadSettingsFile(game, name.c_str());
     game.state.playing = 1;
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ TEST(ProtocolStartup, BannerFramesTheVersionLine) {
     EngineSession engine({}, false);
     Lines banner;
     ASSERT_TRUE(engine.waitForPrefix("Created space", &banner));
+    banner.pop_back();
+    // The files line ends the start-up's own lines.
+    ASSERT_FALSE(banner.empty());
+    EXPECT_EQ(banner.back().rfind("# Files: ", 0), 0u) << banner.back();
     banner.pop_back();
     banner.pop_back();  // the line after the banner, on how to use the engine
     // Two empty lines, the eight-line picture, an empty line, the version
@@ -90,6 +95,47 @@ TEST(ProtocolStartup, SettingsFileThenOptionsThenInput) {
                          entries16};
     EXPECT_EQ(output, expected);
     engine.quit();
+}
+
+// The settings file is read from the working directory and then from the
+// user's configuration directory, and the start-up says which were read;
+// the user's own come last. One file reached both ways is read once.
+TEST(ProtocolStartup, SettingsFilesOfTheWorkingAndTheUserDirectory) {
+    ScratchDirectory directory;
+    const std::string configuration = directory.file("config");
+    std::filesystem::create_directories(configuration + "/tarnwick");
+    const std::string own = configuration + "/tarnwick/tw-C10.3.ini";
+    const struct {
+        const char* what;
+        bool inWorkingDirectory, inConfiguration, runInConfiguration;
+        std::string settings;  // as the files line names them ("@": the user's own)
+        Lines tables;          // the settings' "hash" lines
+    } cases[] = {
+        {"neither", false, false, false, "none", {entries16}},
+        {"working directory", true, false, false, "tw-C10.3.ini", {entries16, entries64}},
+        {"both", true, true, false, "tw-C10.3.ini, @", {entries16, entries64, entries32}},
+        {"configuration", false, true, false, "@", {entries16, entries32}},
+        {"the same file", false, true, true, "tw-C10.3.ini", {entries16, entries32}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(directory.file("tw-C10.3.ini"));
+        std::filesystem::remove(own);
+        if (c.inWorkingDirectory) directory.writeFile("tw-C10.3.ini", "hash 64\n");
+        if (c.inConfiguration) directory.writeFile("config/tarnwick/tw-C10.3.ini", "hash 32\n");
+        std::string settings = c.settings;
+        if (const std::size_t at = settings.find('@'); at != std::string::npos)
+            settings.replace(at, 1, own);
+        const std::string workdir =
+            c.runInConfiguration ? configuration + "/tarnwick" : directory.path();
+        EngineSession engine({}, false, workdir,
+                             {"/usr/bin/env", "XDG_CONFIG_HOME=" + configuration, enginePath()});
+        const Lines output = engine.exchange({});
+        EXPECT_EQ(lineWithPrefix(output, "# Files: "),
+                  "# Files: settings " + settings + "; learn file tw-C10.3.bin")
+            << c.what;
+        EXPECT_EQ(fromStartupTable(output), c.tables) << c.what;
+        engine.quit();
+    }
 }
 
 TEST(ProtocolStartup, LongSettingsLinesRunInPieces) {

@@ -8,21 +8,28 @@
 
 namespace {
 
-std::vector<std::string> programAndArguments(const std::vector<std::string>& arguments) {
-#ifdef TARNWICK_PATH
-    std::vector<std::string> argv{TARNWICK_PATH};
-#else
-    std::vector<std::string> argv{"tarnwick"};  // built without the engine: found on PATH
-#endif
+std::vector<std::string> programAndArguments(const std::vector<std::string>& command,
+                                             const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv =
+        command.empty() ? std::vector<std::string>{enginePath()} : command;
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
 
 }  // namespace
 
+std::string enginePath() {
+#ifdef TARNWICK_PATH
+    return TARNWICK_PATH;
+#else
+    return "tarnwick";  // built without the engine: found on PATH
+#endif
+}
+
 EngineSession::EngineSession(const std::vector<std::string>& arguments, bool waitForStartup,
-                             const std::string& workdir)
-    : process_(programAndArguments(arguments), workdir.empty() ? scratch_.path() : workdir) {
+                             const std::string& workdir, const std::vector<std::string>& command)
+    : process_(programAndArguments(command, arguments),
+               workdir.empty() ? scratch_.path() : workdir) {
     if (waitForStartup) {
         startedUp_ = process_.waitForPrefix("Created space", answerTimeoutMs);
         EXPECT_TRUE(startedUp_) << "engine did not finish its start-up";

@@ -20,9 +20,12 @@ class EngineSession {
   public:
     // Starts the engine with the arguments after the program name. With
     // waitForStartup the constructor reads past the banner up to the first
-    // "Created space" line of the start-up.
+    // "Created space" line of the start-up. A command given starts the
+    // program instead of the built engine: the words before the arguments,
+    // for example env with settings, runuser, or a copy of the engine.
     explicit EngineSession(const std::vector<std::string>& arguments = {},
-                           bool waitForStartup = true, const std::string& workdir = "");
+                           bool waitForStartup = true, const std::string& workdir = "",
+                           const std::vector<std::string>& command = {});
 
     ChildProcess& process() { return process_; }
     bool startedUp() const { return startedUp_; }
@@ -49,6 +52,9 @@ class EngineSession {
     bool startedUp_ = false;
     int nextPing_ = 1000;
 };
+
+// The built engine's path.
+std::string enginePath();
 
 // The fields of the "stat01: " line answered to ".".
 struct StatusLine {

@@ -1,0 +1,187 @@
+// Where the learn file lives when the engine runs in a directory its user
+// may not write (an installed program's own, as an adapter starts it): the
+// user's data directory, or the learn file itself when that is writable;
+// and the temporary files of cut-off saves removed at start-up. The
+// engine runs as nobody in a directory of root's.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "book_fixture.h"
+#include "engine_session.h"
+#include "learn_file_image.h"
+#include "unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using FileLocations = BookTest;
+
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An installed engine: bin/ with a copy of the engine, root's and not
+// writable for nobody, and home/, nobody's own.
+class InstalledEngine {
+  public:
+    InstalledEngine() {
+        fs::permissions(root_.path(), fs::perms(0755));
+        fs::create_directory(bin());
+        fs::copy_file(enginePath(), bin() + "/tarnwick");
+        fs::permissions(bin(), fs::perms(0755));
+        fs::create_directory(home());
+        giveToNobody(home());
+    }
+    std::string bin() const { return root_.file("bin"); }
+    std::string home() const { return root_.file("home"); }
+
+    // The engine as nobody in bin/, with the environment changes given;
+    // the start-up's files line goes to filesLine.
+    std::unique_ptr<EngineSession> start(const std::vector<std::string>& environment,
+                                         std::string& filesLine) const {
+        auto engine = std::make_unique<EngineSession>(std::vector<std::string>{}, false, bin(),
+                                                      asNobody(environment, bin() + "/tarnwick"));
+        Lines seen;
+        EXPECT_TRUE(engine->waitForPrefix("Created space", &seen));
+        filesLine = lineWithPrefix(seen, "# Files: ");
+        return engine;
+    }
+
+  private:
+    ScratchDirectory root_;
+};
+
+const std::string bookLine = "Created space for 1048576 learn/book table entries. ";
+
+// A short game won by Black in learn mode, then "quit": the learn file
+// gets 3 for the start position. Returns the exit status.
+int learnOneGameAndQuit(EngineSession& engine, const Lines& expectedLoad) {
+    EXPECT_EQ(engine.exchange({"learn"}), expectedLoad);
+    engine.exchange({"new", "force", "e2e4", "e7e5", "result 0-1"});
+    engine.send("quit");
+    return engine.process().waitExit(answerTimeoutMs).value_or(-1);
+}
+
+const Lines createdLoad{bookLine,
+                        "Created empty learn file.",
+                        "",
+                        "Book: Learned positions: 0 ",
+                        "Book: Highest value    : 0 ",
+                        "",
+                        "Learning is on."};
+
+TEST_F(FileLocations, LearnFileGoesToTheUserDataDirectory) {
+    if (const std::string why = whyNobodyCannotRun(); !why.empty()) GTEST_SKIP() << why;
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;  // "@" stands for home/
+        const char* directory;                 // of the learn file, below home/
+    } cases[] = {
+        {"XDG_DATA_HOME", {"-u", "XDG_CONFIG_HOME", "XDG_DATA_HOME=@/data"}, "data/tarnwick"},
+        {"HOME",
+         {"-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME", "HOME=@"},
+         ".local/share/tarnwick"},
+        {"relative XDG_DATA_HOME",
+         {"-u", "XDG_CONFIG_HOME", "XDG_DATA_HOME=data", "HOME=@"},
+         ".local/share/tarnwick"},
+    };
+    for (const auto& c : cases) {
+        InstalledEngine installed;
+        std::vector<std::string> environment;
+        for (std::string word : c.environment) {
+            const std::size_t at = word.find('@');
+            if (at != std::string::npos) word.replace(at, 1, installed.home());
+            environment.push_back(word);
+        }
+        const std::string directory = installed.home() + "/" + c.directory;
+        const std::string learnFile = directory + "/tw-C10.3.bin";
+        std::string filesLine;
+        auto engine = installed.start(environment, filesLine);
+        EXPECT_EQ(filesLine, "# Files: settings none; learn file " + learnFile) << c.what;
+        EXPECT_EQ(learnOneGameAndQuit(*engine, createdLoad), 0) << c.what;
+        EXPECT_EQ(LearnFileImage::read(learnFile).valueOf(White, reachedBy({}).key), 3) << c.what;
+        // Made for the user alone; nothing written beside the program.
+        EXPECT_EQ(fs::status(directory).permissions(), fs::perms(0700)) << c.what;
+        EXPECT_EQ(namesIn(installed.bin()), std::vector<std::string>{"tarnwick"}) << c.what;
+    }
+}
+
+// A learn file the user may write stays where it is, even in a directory
+// the user may not write: it is saved in place, as it is (owner and mode).
+TEST_F(FileLocations, WritableLearnFileInAReadOnlyDirectoryIsSavedInPlace) {
+    if (const std::string why = whyNobodyCannotRun(); !why.empty()) GTEST_SKIP() << why;
+    InstalledEngine installed;
+    const std::string learnFile = installed.bin() + "/tw-C10.3.bin";
+    ASSERT_TRUE(LearnFileImage().write(learnFile));
+    ASSERT_TRUE(giveToNobody(learnFile));
+    fs::permissions(learnFile, fs::perms(0640));
+    std::string filesLine;
+    auto engine = installed.start({"XDG_DATA_HOME=" + installed.home()}, filesLine);
+    EXPECT_EQ(filesLine, "# Files: settings none; learn file tw-C10.3.bin");
+    const Lines load{bookLine, "Book: Learned positions: 0 ", "Book: Highest value    : 0 ", "",
+                     "Learning is on."};
+    EXPECT_EQ(learnOneGameAndQuit(*engine, load), 0);
+    EXPECT_EQ(LearnFileImage::read(learnFile).valueOf(White, reachedBy({}).key), 3);
+    EXPECT_EQ(namesIn(installed.bin()), (std::vector<std::string>{"tarnwick", "tw-C10.3.bin"}));
+    EXPECT_EQ(fs::status(learnFile).permissions(), fs::perms(0640));
+    EXPECT_TRUE(namesIn(installed.home()).empty());
+}
+
+// With nowhere to write (no user directory known, no writable learn file)
+// the save, by a temporary file and then in place, fails with the one
+// write-error message, and "quit" ends with status 1.
+TEST_F(FileLocations, NowhereToWriteReportsTheWriteError) {
+    if (const std::string why = whyNobodyCannotRun(); !why.empty()) GTEST_SKIP() << why;
+    InstalledEngine installed;
+    std::string filesLine;
+    auto engine =
+        installed.start({"-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME", "-u", "HOME"}, filesLine);
+    EXPECT_EQ(filesLine, "# Files: settings none; learn file tw-C10.3.bin");
+    const std::string failure =
+        "Book: cannot write the learn file tw-C10.3.bin (Permission denied); the table is kept "
+        "in memory only.";
+    const Lines load{
+        bookLine, failure,          "Book: Learned positions: 0 ", "Book: Highest value    : 0 ",
+        "",       "Learning is on."};
+    EXPECT_EQ(engine->exchange({"learn"}), load);
+    engine->send("quit");
+    EXPECT_EQ(engine->process().readLine(answerTimeoutMs), failure);
+    EXPECT_EQ(engine->process().waitExit(answerTimeoutMs), 1);
+    EXPECT_EQ(namesIn(installed.bin()), std::vector<std::string>{"tarnwick"});
+}
+
+// A process number that no process has any more.
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What a save cut off by a kill left beside the learn file goes at the next
+// start; a running save's temporary file stays.
+TEST_F(FileLocations, StartUpRemovesStaleTemporaryFiles) {
+    ScratchDirectory directory;
+    ASSERT_TRUE(LearnFileImage().write(directory.file("tw-C10.3.bin")));
+    const std::string stale = "tw-C10.3.bin." + std::to_string(endedProcess()) + ".tmp";
+    const std::string running = "tw-C10.3.bin." + std::to_string(getpid()) + ".tmp";
+    directory.writeFile(stale, "cut off");
+    directory.writeFile(running, "being written");
+    EngineSession engine({}, true, directory.path());
+    EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"tw-C10.3.bin", running}));
+    engine.quit();
+}
+
+}  // namespace

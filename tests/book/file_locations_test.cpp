@@ -4,11 +4,8 @@
 // and the temporary files of cut-off saves removed at start-up. The
 // engine runs as nobody in a directory of root's.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,14 +21,6 @@ namespace fs = std::filesystem;
 
 using FileLocations = BookTest;
 
-std::vector<std::string> namesIn(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // An installed engine: bin/ with a copy of the engine, root's and not
 // writable for nobody, and home/, nobody's own.
 class InstalledEngine {
@@ -46,6 +35,9 @@ class InstalledEngine {
     }
     std::string bin() const { return root_.file("bin"); }
     std::string home() const { return root_.file("home"); }
+    std::vector<std::string> names(const std::string& directory) const {
+        return root_.names(directory);
+    }
 
     // The engine as nobody in bin/, with the environment changes given;
     // the start-up's files line goes to filesLine.
@@ -114,7 +106,7 @@ TEST_F(FileLocations, LearnFileGoesToTheUserDataDirectory) {
         EXPECT_EQ(LearnFileImage::read(learnFile).valueOf(White, reachedBy({}).key), 3) << c.what;
         // Made for the user alone; nothing written beside the program.
         EXPECT_EQ(fs::status(directory).permissions(), fs::perms(0700)) << c.what;
-        EXPECT_EQ(namesIn(installed.bin()), std::vector<std::string>{"tarnwick"}) << c.what;
+        EXPECT_EQ(installed.names("bin"), std::vector<std::string>{"tarnwick"}) << c.what;
     }
 }
 
@@ -134,9 +126,9 @@ TEST_F(FileLocations, WritableLearnFileInAReadOnlyDirectoryIsSavedInPlace) {
                      "Learning is on."};
     EXPECT_EQ(learnOneGameAndQuit(*engine, load), 0);
     EXPECT_EQ(LearnFileImage::read(learnFile).valueOf(White, reachedBy({}).key), 3);
-    EXPECT_EQ(namesIn(installed.bin()), (std::vector<std::string>{"tarnwick", "tw-C10.3.bin"}));
+    EXPECT_EQ(installed.names("bin"), (std::vector<std::string>{"tarnwick", "tw-C10.3.bin"}));
     EXPECT_EQ(fs::status(learnFile).permissions(), fs::perms(0640));
-    EXPECT_TRUE(namesIn(installed.home()).empty());
+    EXPECT_TRUE(installed.names("home").empty());
 }
 
 // With nowhere to write (no user directory known, no writable learn file)
@@ -159,15 +151,7 @@ TEST_F(FileLocations, NowhereToWriteReportsTheWriteError) {
     engine->send("quit");
     EXPECT_EQ(engine->process().readLine(answerTimeoutMs), failure);
     EXPECT_EQ(engine->process().waitExit(answerTimeoutMs), 1);
-    EXPECT_EQ(namesIn(installed.bin()), std::vector<std::string>{"tarnwick"});
-}
-
-// A process number that no process has any more.
-pid_t endedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
+    EXPECT_EQ(installed.names("bin"), std::vector<std::string>{"tarnwick"});
 }
 
 // What a save cut off by a kill left beside the learn file goes at the next
@@ -175,12 +159,12 @@ pid_t endedProcess() {
 TEST_F(FileLocations, StartUpRemovesStaleTemporaryFiles) {
     ScratchDirectory directory;
     ASSERT_TRUE(LearnFileImage().write(directory.file("tw-C10.3.bin")));
-    const std::string stale = "tw-C10.3.bin." + std::to_string(endedProcess()) + ".tmp";
+    const std::string stale = "tw-C10.3.bin." + std::to_string(endedProcessId()) + ".tmp";
     const std::string running = "tw-C10.3.bin." + std::to_string(getpid()) + ".tmp";
     directory.writeFile(stale, "cut off");
     directory.writeFile(running, "being written");
     EngineSession engine({}, true, directory.path());
-    EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"tw-C10.3.bin", running}));
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"tw-C10.3.bin", running}));
     engine.quit();
 }
 

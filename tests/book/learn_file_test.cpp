@@ -242,15 +242,6 @@ TEST_F(LearnFile, InterruptedSaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(LearnFileImage::read(path).bytes(), before);
 }
 
-// The names in a directory.
-std::vector<std::string> namesIn(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A learn file reached through symbolic links is saved into the file at
 // their end: the links stay links and no temporary file is left anywhere.
 TEST_F(LearnFile, SaveGoesThroughSymbolicLinksToTheirTarget) {
@@ -283,8 +274,8 @@ TEST_F(LearnFile, SaveGoesThroughSymbolicLinksToTheirTarget) {
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.what;
         EXPECT_TRUE(std::filesystem::is_symlink(name)) << c.what;
         EXPECT_EQ(LearnFileImage::read(real).valueOf(White, keyAt(5, 0x5555555555)), 55) << c.what;
-        EXPECT_EQ(namesIn(directory.file("data")), std::vector<std::string>{"real.bin"}) << c.what;
-        EXPECT_EQ(namesIn(directory.file("program")).size(), c.links.size()) << c.what;
+        EXPECT_EQ(directory.names("data"), std::vector<std::string>{"real.bin"}) << c.what;
+        EXPECT_EQ(directory.names("program").size(), c.links.size()) << c.what;
     }
 }
 
@@ -325,22 +316,14 @@ TEST_F(LearnFile, HardLinkedFileIsWrittenInPlace) {
     ASSERT_EQ(saveLearnFile(path.c_str()), 0);
     EXPECT_EQ(LearnFileImage::read(other).valueOf(White, keyAt(3, 0x3333333333)), 33);
     EXPECT_EQ(std::filesystem::hard_link_count(path), 2u);
-    EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"copy.bin", "tw-C10.3.bin"}));
-}
-
-// A process number that no process has any more: a child that has ended.
-pid_t endedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"copy.bin", "tw-C10.3.bin"}));
 }
 
 // Only temporary files of the learn file's own naming whose process has
 // ended are removed; this process's, a running one's and other names stay.
 TEST_F(LearnFile, StaleTemporariesOfEndedProcessesAreRemoved) {
     ScratchDirectory directory;
-    const std::string ended = std::to_string(endedProcess());
+    const std::string ended = std::to_string(endedProcessId());
     const std::string own = std::to_string(getpid()), running = std::to_string(getppid());
     const std::vector<std::string> kept{"other.bin." + ended + ".tmp",
                                         "tw-C10.3.bin",
@@ -352,12 +335,12 @@ TEST_F(LearnFile, StaleTemporariesOfEndedProcessesAreRemoved) {
     for (const auto& name : kept) directory.writeFile(name, "x");
     directory.writeFile("tw-C10.3.bin." + ended + ".tmp", "partial");
     // A link of that naming goes as a link; what it points to stays.
-    const std::string link = "tw-C10.3.bin." + std::to_string(endedProcess()) + ".tmp";
+    const std::string link = "tw-C10.3.bin." + std::to_string(endedProcessId()) + ".tmp";
     std::filesystem::create_symlink("tw-C10.3.bin", directory.file(link));
     EXPECT_EQ(removeStaleTemporaries(directory.file("tw-C10.3.bin").c_str()), 2);
     std::vector<std::string> expected = kept;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(directory.path()), expected);
+    EXPECT_EQ(directory.names(), expected);
 }
 
 // A termination request during a save waits for it: the child holds

@@ -16,6 +16,13 @@ long long steadyMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+pid_t endedProcessId() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& workdir,
                            bool mergeStderr) {
     std::signal(SIGPIPE, SIG_IGN);

@@ -63,5 +63,9 @@ private:
     std::string buffer_;
 };
 
+// The number of a process that has ended (a child that exited at once and
+// was reaped): no process has it for now.
+pid_t endedProcessId();
+
 // Milliseconds from a steady clock, for building deadlines in tests.
 long long steadyMs();

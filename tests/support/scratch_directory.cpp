@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -21,4 +22,13 @@ ScratchDirectory::~ScratchDirectory() {
 void ScratchDirectory::writeFile(const std::string& name, const std::string& content) const {
     std::ofstream out(file(name), std::ios::binary);
     out << content;
+}
+
+std::vector<std::string> ScratchDirectory::names(const std::string& subdirectory) const {
+    std::vector<std::string> found;
+    const std::string where = subdirectory.empty() ? path_ : file(subdirectory);
+    for (const auto& entry : std::filesystem::directory_iterator(where))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
 }

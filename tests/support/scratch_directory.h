@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ScratchDirectory {
   public:
@@ -16,6 +17,8 @@ class ScratchDirectory {
     const std::string& path() const { return path_; }
     // The path of a file in the directory.
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The names in the directory (or in its subdirectory), sorted.
+    std::vector<std::string> names(const std::string& subdirectory = "") const;
     // Writes a file with the given content into the directory.
     void writeFile(const std::string& name, const std::string& content) const;
 

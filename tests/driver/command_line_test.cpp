@@ -71,9 +71,10 @@ TEST(CommandLine, ASessionTellsHowToUseItAndAModeDoesNot) {
         EngineSession engine({}, false);
         Lines seen;
         ASSERT_TRUE(engine.waitForPrefix("Created space", &seen));
-        ASSERT_GE(seen.size(), 2u);
-        EXPECT_EQ(seen[seen.size() - 2], hint);
-        EXPECT_EQ(seen[seen.size() - 3], "") << "the banner's last line";
+        ASSERT_GE(seen.size(), 4u);
+        EXPECT_EQ(seen[seen.size() - 2].rfind("# Files: ", 0), 0u) << "the files line";
+        EXPECT_EQ(seen[seen.size() - 3], hint);
+        EXPECT_EQ(seen[seen.size() - 4], "") << "the banner's last line";
         engine.quit();
     }
     {

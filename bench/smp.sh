@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The parallel search side by side: the five middlegame positions of
-# bench/search.sh, each searched for a fixed time ("st") with 1, 2, 4 and 8
-# threads ("cores"), in one run. Prints for every thread count the depth
-# reached in each position (the report's fply: the last full iteration),
-# their mean, and the nodes per second of all threads together.
+# The parallel search side by side: the five middlegame positions of the
+# search figures (bench/baseline.sh), each searched for a fixed time ("st")
+# with 1, 2, 4 and 8 threads ("cores"), in one run. Prints for every
+# thread count the depth reached in each position (the report's fply: the
+# last full iteration), their mean, and the nodes per second of all threads
+# together.
 #
 #   bench/smp.sh [SECONDS] [THREADS...]   (defaults 5, and 1 2 4 8)
 #
@@ -22,16 +23,8 @@ build="$root/build/bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target tarnwick -j 4 >/dev/null
 engine="$build/engine/tarnwick"
-model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
-echo "Machine: ${model:-unknown processor}, $(nproc 2>/dev/null || echo '?') processors, $(uname -m)"
-
-middlegames=(
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
-    "r2q1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R b - - 0 10"
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"
-    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7"
-    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 0 13"
-)
+. "$root/bench/baseline.sh"
+machine_line
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -108,6 +108,7 @@ void startPicker(MovePicker& picker, Position& position, PickerMode mode, Move h
     picker.hashMove = hashMove;
     picker.quietsHandedOut = 0;
     Move* list = pickerMoves[ply];
+    picker.list = list;
     if (mode == Evasions) {
         picker.quietCount = generateEvasions(position, list);
     } else if (mode == Quiescence) {
@@ -118,7 +119,7 @@ void startPicker(MovePicker& picker, Position& position, PickerMode mode, Move h
 }
 
 bool nextMove(MovePicker& picker, Position& position, int32_t ply, Move& move) {
-    Move* list = pickerMoves[ply];
+    Move* list = picker.list;
     // Every mode starts with the hash move (its phase is the mode's code,
     // below every later phase): given out here, before the phase switch.
     if (picker.phase < FirstLaterPhase) {

@@ -43,6 +43,9 @@ struct MovePicker {
     int32_t historyNext;
     int32_t historyIndex[OrderedQuietMoves];
     int32_t historyScore[OrderedQuietMoves];
+    // The node's move list (its ply's list of the thread's pickerMoves),
+    // looked up once at the start.
+    Move* list;
 };
 
 // The history, killer and move-list tables belong to the search thread that

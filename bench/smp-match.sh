@@ -24,7 +24,11 @@
 #
 # XBoard tells every engine "cores" (its own setting, the same for both
 # sides): each side runs behind a filter that drops that line, so that its
-# command-line -cores stands.
+# command-line -cores stands. Each match runs in a session of its own
+# (setsid): where the kernel shares the processors out by session, the
+# matches then do not share one session's part, nor with the shell's other
+# work. On a loaded machine a side gets fewer processors than threads; the
+# nodes per second in XBoard's debug file (match-*/xboard.debug) show it.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 threads=4 games=200 matches=1 base=10 increment=0.1 depth=8 out=""
@@ -74,7 +78,7 @@ for ((m = 1; m <= matches; m++)); do
     # Every match plays an even share, so that colours stay balanced.
     share=$((games / matches / 2 * 2))
     [ $m -eq 1 ] && share=$((games - (matches - 1) * share))
-    "$root/tools/xboard-match.sh" -g "$share" -t "$base" -i "$increment" -b "$build" -o "$out/match-$m" \
+    setsid "$root/tools/xboard-match.sh" -g "$share" -t "$base" -i "$increment" -b "$build" -o "$out/match-$m" \
         -x "-fn $strong -sn $weak -usePolyglotBook true -polyglotBook $book -bookDepth $depth -firstHasOwnBookUCI false -secondHasOwnBookUCI false" \
         "$strongSide" "$weakSide" >"$out/match-$m.txt" 2>&1 &
     pids+=($!)

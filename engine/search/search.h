@@ -117,7 +117,8 @@ inline void requestStop(Search& search) {
 void pollSearchInput(Search& search);
 
 // The milliseconds the search for the engine's move has used against its
-// allotment: since the last move, or its nodes under "nps".
+// allotment: since the last move, or its nodes (on all its threads) under
+// "nps".
 double usedTimeMs(const Search& search);
 
 // Chooses a move in game under limits: the best move found, with its score.

@@ -98,7 +98,9 @@ void waitForInput(Search& search) {
 double usedTimeMs(const Search& search) {
     const SearchLimits& limits = search.limits;
     if (limits.nodesPerSecond > 0 && limits.mode == SearchMode::Think) {
-        return static_cast<double>(search.stats.nodeCount) * 1000.0 / limits.nodesPerSecond;
+        // The nodes of every thread of the search count.
+        return static_cast<double>(searchNodeCount(search.stats)) * 1000.0 /
+               limits.nodesPerSecond;
     }
     return nowMs() - limits.lastMoveTime;
 }

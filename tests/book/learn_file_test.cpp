@@ -147,11 +147,7 @@ TEST_F(LearnFile, WrongSizeFileIsPutAsideAndTheBookStartsEmpty) {
         const std::string path = directory.path() + "/tw-C10.3.bin";
         const std::string aside = path + (c.earlierAside ? ".bad.1" : ".bad");
         if (c.earlierAside) directory.writeFile("tw-C10.3.bin.bad", "earlier");
-        {
-            std::FILE* file = std::fopen(path.c_str(), "wb");
-            std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
-            std::fclose(file);
-        }
+        directory.writeFile("tw-C10.3.bin", std::string(c.bytes.begin(), c.bytes.end()));
         EXPECT_EQ(loadCapturingOutput(path), allocationLine + "Book: the learn file " + path +
                                                  " has " + std::to_string(c.bytes.size()) +
                                                  " bytes instead of 12582912: it is kept as " +

@@ -154,6 +154,51 @@ TEST_F(FileLocations, NowhereToWriteReportsTheWriteError) {
     EXPECT_EQ(installed.names("bin"), std::vector<std::string>{"tarnwick"});
 }
 
+// A learn file that cannot be read, or one of the wrong size that cannot be
+// renamed aside, is left exactly as it is and the book stays off (an empty
+// table saved over it would lose it).
+TEST_F(FileLocations, LearnFileThatCannotBeUsedIsLeftAlone) {
+    if (const std::string why = whyNobodyCannotRun(); !why.empty()) GTEST_SKIP() << why;
+    const struct {
+        const char* what;
+        bool writableDirectory;  // bin/ given to nobody
+        std::size_t bytes;
+        bool nobodysFile;  // else root's, mode 0600
+        std::string refusal;
+    } cases[] = {
+        {"unreadable", true, LearnFileImage::Bytes, false,
+         "Book: cannot read the learn file tw-C10.3.bin (Permission denied): the book is off."},
+        {"wrong size in a read-only directory", false, 100, true,
+         "Book: the learn file tw-C10.3.bin has 100 bytes instead of 12582912 and cannot be "
+         "renamed (Permission denied): the book is off."},
+    };
+    for (const auto& c : cases) {
+        InstalledEngine installed;
+        const std::string learnFile = installed.bin() + "/tw-C10.3.bin";
+        const std::string content(c.bytes, '\x11');
+        {
+            std::FILE* file = std::fopen(learnFile.c_str(), "wb");
+            std::fwrite(content.data(), 1, content.size(), file);
+            std::fclose(file);
+        }
+        fs::permissions(learnFile, fs::perms(0600));
+        if (c.nobodysFile) giveToNobody(learnFile);
+        if (c.writableDirectory) giveToNobody(installed.bin());
+        std::string filesLine;
+        auto engine = installed.start({"XDG_DATA_HOME=" + installed.home()}, filesLine);
+        EXPECT_EQ(filesLine, "# Files: settings none; learn file tw-C10.3.bin") << c.what;
+        EXPECT_EQ(engine->exchange({"learn"}), (Lines{bookLine, c.refusal})) << c.what;
+        engine->quit();
+        EXPECT_EQ(installed.names("bin"), (std::vector<std::string>{"tarnwick", "tw-C10.3.bin"}))
+            << c.what;
+        std::FILE* file = std::fopen(learnFile.c_str(), "rb");
+        std::string after(c.bytes + 1, '\0');
+        after.resize(std::fread(after.data(), 1, after.size(), file));
+        std::fclose(file);
+        EXPECT_TRUE(after == content) << c.what;
+    }
+}
+
 // What a save cut off by a kill left beside the learn file goes at the next
 // start; a running save's temporary file stays.
 TEST_F(FileLocations, StartUpRemovesStaleTemporaryFiles) {

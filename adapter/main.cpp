@@ -2,26 +2,25 @@
 // of shutdown. The main thread does no protocol work: the interface reader
 // (the UCI front end), the engine reader (the xboard side), the one-second
 // timer and the alarm of the adapter's own answers do. The objects are made
-// here and wired together, each layer handed only what it uses.
+// here, owned here and wired together, each handed by reference only what it
+// uses: the settings, the engine link, the option table, the interface
+// output, the session and the front end.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "config/adapter_config.h"
 #include "logging/log.h"
-#include "options/config_file.h"
+#include "options/option_table.h"
 #include "platform/alarm.h"
 #include "platform/event.h"
 #include "platform/pipe.h"
 #include "platform/priority.h"
 #include "platform/thread_finish.h"
 #include "platform/tick_timer.h"
-#include "process/engine_output.h"
-#include "process/engine_process.h"
-#include "process/engine_quit.h"
-#include "process/engine_startup.h"
+#include "process/engine_link.h"
 #include "process/line_reader.h"
-#include "process/priority_follow.h"
 #include "uci/front_end.h"
 #include "uci/interface_output.h"
 #include "xboard/engine_session.h"
@@ -45,22 +44,23 @@ const char* const kUsage =
 // Waits until the engine could not be started, the engine's output ends,
 // the interface reader ends or the quit sequence asks to stop; wakes every
 // five seconds to keep the engine's priority in step with the adapter's.
-LoopEnd runMainLoop(LineReader& interfaceReader, TickTimer& tickTimer, EngineSession& session) {
+LoopEnd runMainLoop(LineReader& interfaceReader, TickTimer& tickTimer, EngineLink& link,
+                    EngineSession& session) {
     bool waitingForStart = true;
     for (;;) {
-        Event* first = waitingForStart ? startedEvent() : &engineReader.finished();
-        int signalled = waitForAnyEvent({first, &interfaceReader.finished(), &loopEndRequest()},
-                                        kMainLoopWaitMs);
+        Event* first = waitingForStart ? link.startedEvent() : &link.reader.finished();
+        int signalled = waitForAnyEvent(
+            {first, &interfaceReader.finished(), &link.loopEndRequest()}, kMainLoopWaitMs);
         if (signalled < 0) {
-            followPriority();
+            link.followPriority();
             continue;
         }
         if (signalled == 0 && waitingForStart) {
-            closeStartedEvent();
+            link.closeStartedEvent();
             tickTimer.start(kTickIntervalMs, kThreadPriorityNormal,
                             [&session] { session.onTick(); });
-            if (!engineReader.exists() || !engineProcess.running()) {
-                return engineQuitRequested() ? LoopEnd::InterfaceGone : LoopEnd::StartFailed;
+            if (!link.reader.exists() || !link.running()) {
+                return link.quitRequested() ? LoopEnd::InterfaceGone : LoopEnd::StartFailed;
             }
             waitingForStart = false;
             continue;
@@ -88,21 +88,26 @@ int main(int argc, char** argv) {
 
     startLog();
     logLine(kAdapterVersion, "** Adapter:");
-    initAdapterPriority();
+    AdapterConfig settings;
+    EngineLink link(settings);
+    link.initAdapterPriority();
 
-    const ConfigChoice config = readChosenConfigFile(arguments);
+    OptionTable options(settings, link);
+    const ConfigChoice config = options.readChosenConfigFile(arguments);
     if (config.named && !config.read) {
         std::fprintf(stderr, "relayo: cannot read the configuration file \"%s\"\n",
                      config.name.c_str());
         return 2;
     }
 
-    EngineSession session;
+    InterfaceOutput output;
+    EngineSession session(settings, link.features);
     Alarm alarm;
     alarm.start([&session] { session.onAlarm(); });
-    session.setLinks({sendToEngine, sendToInterface,
+    session.setLinks({[&link](const std::string& text) { link.send(text); },
+                      [&output](const std::string& line) { output.send(line); },
                       [&alarm](std::optional<uint32_t> deadline) { alarm.set(deadline); }});
-    UciFrontEnd frontEnd(session);
+    UciFrontEnd frontEnd(session, link, options, output);
     if (!config.read) {
         frontEnd.setStartProblem("no configuration file \"" + config.name +
                                  "\" (Program is not set)");
@@ -110,9 +115,9 @@ int main(int argc, char** argv) {
         frontEnd.setStartProblem("Program is not set in \"" + config.name + "\"");
     }
 
-    createStartedEvent();
-    engineProcess.threadPriority = kThreadPriorityNormal;
-    setEngineLineHandler([&session](const std::string& line) {
+    link.createStartedEvent();
+    link.process.threadPriority = kThreadPriorityNormal;
+    link.setLineHandler([&session](const std::string& line) {
         session.handleEngineLine(line);
         return true;
     });
@@ -124,17 +129,17 @@ int main(int argc, char** argv) {
     interfaceReader.start(kThreadPriorityNormal);
 
     TickTimer tickTimer;
-    const LoopEnd end = runMainLoop(interfaceReader, tickTimer, session);
+    const LoopEnd end = runMainLoop(interfaceReader, tickTimer, link, session);
 
     interfaceReader.stop(1000);
     int status = 0;
     if (end == LoopEnd::StartFailed) {
         std::fprintf(stderr, "relayo: %s\n", frontEnd.startFailure().c_str());
         status = 1;
-    } else if (end == LoopEnd::EngineGone && !engineQuitRequested()) {
+    } else if (end == LoopEnd::EngineGone && !link.quitRequested()) {
         // The engine ended without being asked to.
-        engineReader.stop(1000);
-        const int exitStatus = engineProcess.reapExited(1000);
+        link.reader.stop(1000);
+        const int exitStatus = link.process.reapExited(1000);
         const std::string report =
             "the engine exited (exit status " + std::to_string(exitStatus) + ")";
         logLine(report, "S-");
@@ -142,19 +147,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "relayo: %s\n", report.c_str());
         status = 1;
     }
-    if (startedEventExists()) {
-        closeStartedEvent();
-    } else if (engineProcess.running()) {
+    if (link.startedEventExists()) {
+        link.closeStartedEvent();
+    } else if (link.running()) {
         frontEnd.quit();
     }
-    engineReader.stop(1000);
+    link.reader.stop(1000);
     tickTimer.stop();
     alarm.stop();
     closeLog();
 
     if (abandonedThreadCount() > 0) {
-        // A thread that did not end in time may still use the process-wide
-        // records: end without destroying them under it.
+        // A thread that did not end in time may still use the objects made
+        // here: end without destroying them under it.
         std::fflush(stdout);
         std::_Exit(status);
     }

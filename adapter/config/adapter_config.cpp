@@ -1,44 +1,36 @@
-// The process-wide settings record and its defaults.
+// The settings record's return to its defaults.
 #include "config/adapter_config.h"
-
-AdapterConfig adapterConfig;
 
 bool isEmptySetting(const std::string& value) {
     return value.empty() || value == kEmptySetting;
 }
 
+// The defaults are those of a fresh record.
 void AdapterConfig::reset() {
-    program = initString = hashCommand = kEmptySetting;
-    hash = 2;
-    threadsCommand = kEmptySetting;
-    threads = 1;
-    hashOnCommandline = false;
-    initTime = 2;
-    delay = 0;
-    protocol = 2;
-    edit = EditMode::Setboard;
-    priority = 0;
-    runIdle = false;
-    ponder = true;
-    analyze = true;
-    useUndo = true;
-    computer = false;
-    showThinkingMove = false;
-    addHintMove = false;
-    whiteScore = false;
-    levelExtend = LevelExtendMode::Progressive;
-    terminateHard = false;
-    ownBook = false;
-    name = kEmptySetting;
-    author = kEmptySetting;
-}
-
-// Delay and InitTime are plain integers in the configuration; a negative
-// pause means nothing, so it counts as none.
-int effectiveDelayMs() {
-    return adapterConfig.delay > 0 ? adapterConfig.delay.load() : 0;
-}
-
-int effectiveInitTimeSeconds() {
-    return adapterConfig.initTime > 0 ? adapterConfig.initTime.load() : 0;
+    const AdapterConfig defaults;
+    program = defaults.program;
+    initString = defaults.initString;
+    hashCommand = defaults.hashCommand;
+    hash = defaults.hash.load();
+    threadsCommand = defaults.threadsCommand;
+    threads = defaults.threads.load();
+    hashOnCommandline = defaults.hashOnCommandline.load();
+    initTime = defaults.initTime.load();
+    delay = defaults.delay.load();
+    protocol = defaults.protocol.load();
+    edit = defaults.edit.load();
+    priority = defaults.priority.load();
+    runIdle = defaults.runIdle.load();
+    ponder = defaults.ponder.load();
+    analyze = defaults.analyze.load();
+    useUndo = defaults.useUndo.load();
+    computer = defaults.computer.load();
+    showThinkingMove = defaults.showThinkingMove.load();
+    addHintMove = defaults.addHintMove.load();
+    whiteScore = defaults.whiteScore.load();
+    levelExtend = defaults.levelExtend.load();
+    terminateHard = defaults.terminateHard.load();
+    ownBook = defaults.ownBook.load();
+    name = defaults.name.get();
+    author = defaults.author;
 }

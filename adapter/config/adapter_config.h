@@ -43,7 +43,8 @@ class SharedText {
     std::string value_;
 };
 
-// The other string settings are written only while no other thread reads
+// Every default is written once, here; reset() goes back to them. The
+// other string settings are written only while no other thread reads
 // them (start-up and "setoption", both on the interface thread); the scalar
 // settings are read and written by several threads and are therefore atomic
 // words.
@@ -79,13 +80,15 @@ struct AdapterConfig {
     SharedText name{kEmptySetting};
     std::string author = kEmptySetting;
 
-    // Back to the defaults (used by tests; the program starts with them).
+    // Back to the defaults above (used by tests; the program starts with
+    // them).
     void reset();
+
+    // Effective values of the two settings whose negative values mean
+    // nothing: both count as 0 then.
+    int effectiveDelayMs() const { return delay > 0 ? delay.load() : 0; }
+    int effectiveInitTimeSeconds() const { return initTime > 0 ? initTime.load() : 0; }
 };
 
-extern AdapterConfig adapterConfig;
-
-// Effective values of the two settings whose negative values mean nothing:
-// both count as 0 then.
-int effectiveDelayMs();
-int effectiveInitTimeSeconds();
+// The process-wide settings (see instances.cpp).
+extern AdapterConfig& adapterConfig;

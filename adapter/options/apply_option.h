@@ -1,5 +1,5 @@
-// applyOption: the setting handler for a whole "setoption" line, used by
-// the UCI front end and by the [OPTIONS] section of the configuration file.
+// The process-wide option table's "setoption" (see instances.cpp and
+// OptionTable::apply).
 #pragma once
 
 #include <string>

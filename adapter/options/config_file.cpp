@@ -1,12 +1,9 @@
 // Reading the configuration file: sections, keys and values.
 #include "options/config_file.h"
 
-#include "config/adapter_config.h"
-#include "options/apply_option.h"
-#include "text/text_words.h"
 #include "logging/text_file.h"
-#include "options/extra_options.h"
-#include "options/visible_list.h"
+#include "options/option_table.h"
+#include "text/text_words.h"
 
 namespace {
 
@@ -14,7 +11,7 @@ enum class Section { None, Engine, Options, Extras };
 
 }  // namespace
 
-bool readConfigFile(const std::string& fileName) {
+bool OptionTable::readConfigFile(const std::string& fileName) {
     TextFile file;
     if (!file.open(fileName, TextFile::Access::Read, false)) return false;
     Section section = Section::None;
@@ -46,9 +43,9 @@ bool readConfigFile(const std::string& fileName) {
         switch (section) {
             case Section::Engine:
                 if (equalsIgnoringCase(key, "Name")) {
-                    adapterConfig.name = value;
+                    config_.name = value;
                 } else if (equalsIgnoringCase(key, "Author")) {
-                    adapterConfig.author = value;
+                    config_.author = value;
                 } else if (equalsIgnoringCase(key, "Visible")) {
                     addVisibleNames(value);
                 }
@@ -57,11 +54,11 @@ bool readConfigFile(const std::string& fileName) {
                 if (key == "Visible") {
                     addVisibleNames(value);
                 } else {
-                    applyOption("setoption name " + key + " value " + value);
+                    apply("setoption name " + key + " value " + value);
                 }
                 break;
             case Section::Extras:
-                defineExtraOption(key, value);
+                extras.define(key, value);
                 break;
             case Section::None:
                 break;
@@ -74,7 +71,7 @@ bool readConfigFile(const std::string& fileName) {
 // The file is read once at start; its name goes to the file system as the
 // user wrote it (a directory part included), relative to the current
 // directory unless absolute.
-ConfigChoice readChosenConfigFile(const std::vector<std::string>& arguments) {
+ConfigChoice OptionTable::readChosenConfigFile(const std::vector<std::string>& arguments) {
     std::string joined;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0) joined += ' ';

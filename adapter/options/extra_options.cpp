@@ -1,18 +1,17 @@
-// Extra options: definition from the [EXTRAS] section and application by
-// "setoption".
+// Extra options: definition from the [EXTRAS] section, application by
+// "setoption", and the pre-setup files of combo options.
 #include "options/extra_options.h"
 
 #include <cctype>
 
 #include "config/adapter_config.h"
 #include "config/escape_decoding.h"
-#include "options/presetup_file.h"
-#include "process/engine_output.h"
+#include "logging/log.h"
+#include "logging/text_file.h"
+#include "process/engine_link.h"
 #include "text/text_words.h"
 
 namespace {
-
-std::vector<ExtraOption> options;
 
 std::vector<std::string> splitFields(const std::string& text) {
     std::vector<std::string> fields;
@@ -46,6 +45,24 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A pre-setup file: the value followed by ".txt"; every line, trimmed, that
+// is not empty and not a comment is one engine command.
+void sendPresetupFile(const std::string& baseName, EngineLink& link) {
+    const std::string fileName = baseName + ".txt";
+    TextFile file;
+    if (!file.open(fileName, TextFile::Access::Read, false)) {
+        logLine("Failed to read pre setup from " + fileName, "--");
+        return;
+    }
+    logLine("Read pre setup from " + fileName, "--");
+    std::string raw;
+    while (file.readLine(raw)) {
+        std::string line = trimWhiteSpace(raw);
+        if (line.empty() || line[0] == ';') continue;
+        link.sendOrQueue(line);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> ExtraOption::choices() const {
@@ -53,7 +70,7 @@ std::vector<std::string> ExtraOption::choices() const {
     return splitFields(low);
 }
 
-bool defineExtraOption(const std::string& name, const std::string& definition) {
+bool ExtraOptions::define(const std::string& name, const std::string& definition) {
     std::vector<std::string> fields = splitFields(definition);
     ExtraOption option;
     if (fields.size() < 2 || !parseType(fields[1], option.type)) return false;
@@ -85,16 +102,17 @@ bool defineExtraOption(const std::string& name, const std::string& definition) {
     } else if (option.type != ExtraOptionType::Button) {
         if (option.command.find("%s") == std::string::npos) option.command += " %s";
     }
-    options.push_back(option);
+    options_.push_back(option);
     return true;
 }
 
 // Formatted commands are built in strings of any length, so no length limit
 // is needed: a long value from the interface reaches the engine whole, as
 // one command, instead of being cut into a different one.
-void applyExtraOption(const std::string& name, const std::string& value) {
+void ExtraOptions::apply(const std::string& name, const std::string& value,
+                         EngineLink& link) const {
     const ExtraOption* found = nullptr;
-    for (const ExtraOption& option : options) {
+    for (const ExtraOption& option : options_) {
         if (option.name == name) {
             found = &option;
             break;
@@ -106,15 +124,15 @@ void applyExtraOption(const std::string& name, const std::string& value) {
     // there is no value to give the engine.
     switch (option.type) {
         case ExtraOptionType::Spin:
-            if (!value.empty()) sendOrQueue(formatWithInt(option.command, readDecimal(value)));
+            if (!value.empty()) link.sendOrQueue(formatWithInt(option.command, readDecimal(value)));
             break;
         case ExtraOptionType::Button:
-            sendOrQueue(option.command);
+            link.sendOrQueue(option.command);
             break;
         case ExtraOptionType::Check:
             if (!value.empty()) {
                 bool on = value[0] == 't' || value[0] == 'T' || value[0] == '1';
-                sendOrQueue(formatWithText(option.command, on ? option.high : option.low));
+                link.sendOrQueue(formatWithText(option.command, on ? option.high : option.low));
             }
             break;
         case ExtraOptionType::Combo: {
@@ -133,22 +151,14 @@ void applyExtraOption(const std::string& name, const std::string& value) {
             if (option.command == kReadFileCommand) {
                 // The value names a file to read, so only the configured
                 // choices are allowed: the interface cannot pick a file.
-                if (isChoice) readPresetupFile(chosen);
+                if (isChoice) sendPresetupFile(chosen, link);
                 break;
             }
-            sendOrQueue(formatWithText(option.command, chosen));
+            link.sendOrQueue(formatWithText(option.command, chosen));
             break;
         }
         case ExtraOptionType::String:
-            sendOrQueue(formatWithText(option.command, isEmptySetting(value) ? "" : value));
+            link.sendOrQueue(formatWithText(option.command, isEmptySetting(value) ? "" : value));
             break;
     }
-}
-
-const std::vector<ExtraOption>& extraOptions() {
-    return options;
-}
-
-void clearExtraOptions() {
-    options.clear();
 }

@@ -1,10 +1,8 @@
-// The option lines of the "uci" answer: the extra options and the built-in
-// settings with their current values, filtered by the VisibleList.
+// The process-wide option table's option list (see instances.cpp and
+// OptionTable::lines).
 #pragma once
 
 #include <string>
 #include <vector>
 
-// Every visible option line, in order, without line feeds. The "uci"
-// handler sends each with sendToInterface.
 std::vector<std::string> optionListLines();

@@ -1,15 +1,16 @@
-// The table of built-in options.
+// The option table: the built-in options, "setoption", the option list,
+// the visible list and the help document.
 #include "options/option_table.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 
-#include "config/adapter_config.h"
 #include "config/escape_decoding.h"
 #include "logging/log.h"
-#include "process/engine_output.h"
-#include "process/engine_process.h"
+#include "platform/document_opener.h"
+#include "platform/file_paths.h"
+#include "process/engine_link.h"
 #include "text/text_words.h"
 
 namespace {
@@ -113,8 +114,13 @@ std::string numberCommand(const std::string& value) {
     return command;
 }
 
-std::vector<BuiltInOption> makeTable() {
-    AdapterConfig& c = adapterConfig;
+constexpr const char* kHelpDocument = "Relayo.html";
+
+}  // namespace
+
+std::vector<BuiltInOption> OptionTable::makeBuiltIns() {
+    AdapterConfig& c = config_;
+    EngineLink& link = link_;
     const std::vector<std::string> priorities = {"Normal", "BelowNormal", "Low"};
     return {
         {"Program",
@@ -136,10 +142,10 @@ std::vector<BuiltInOption> makeTable() {
          [&c](const std::string& value) { c.initString = decodeEscapes(value); },
          nullptr},
         spin("Hash", c.hash, 0, 256,
-             [&c](int hash) {
+             [&c, &link](int hash) {
                  if (hash == c.hash) return;
                  c.hash = hash;
-                 sendHashCommand();
+                 link.sendHashCommand();
              }),
         {"HashCommand",
          OptionKind::String,
@@ -158,11 +164,11 @@ std::vector<BuiltInOption> makeTable() {
          256,
          {},
          [&c] { return std::to_string(c.threads.load()); },
-         [&c](const std::string& value) {
+         [&c, &link](const std::string& value) {
              const int threads = std::clamp(readDecimal(value), 1, 256);
              if (threads == c.threads) return;
              c.threads = threads;
-             sendThreadsCommand();
+             link.sendThreadsCommand();
          },
          [&c] { return !isEmptySetting(c.threadsCommand); }},
         {"ThreadsCommand",
@@ -178,7 +184,7 @@ std::vector<BuiltInOption> makeTable() {
         spin("InitTime", c.initTime, 0, 30),
         spin("Delay", c.delay, 0, 1000),
         combo("Edit", c.edit, {"setboard", "edit", "cb-edit"}),
-        check("Ponder", c.ponder, [] { sendPonderMode(); }),
+        check("Ponder", c.ponder, [&link] { link.sendPonderMode(); }),
         check("OwnBook", c.ownBook),
         check("ShowThinkingMove", c.showThinkingMove),
         check("Analyze", c.analyze),
@@ -211,8 +217,8 @@ std::vector<BuiltInOption> makeTable() {
          nullptr},
         check("RunIdle", c.runIdle),
         check("Computer", c.computer,
-              [&c] {
-                  if (c.computer && engineProcess.running()) sendToEngine("computer");
+              [&c, &link] {
+                  if (c.computer && link.running()) link.send("computer");
               }),
         combo("LevelExtend", c.levelExtend, {"Progressive", "Strict", "Failsafe"}),
         spin("Protocol", c.protocol, 1, 2),
@@ -229,36 +235,126 @@ std::vector<BuiltInOption> makeTable() {
     };
 }
 
-}  // namespace
+OptionTable::OptionTable(AdapterConfig& config, EngineLink& link)
+    : config_(config), link_(link), builtIns_(makeBuiltIns()) {}
 
-const std::vector<BuiltInOption>& builtInOptions() {
-    static const std::vector<BuiltInOption> table = makeTable();
-    return table;
-}
-
-const BuiltInOption* findBuiltInOption(const std::string& name) {
-    for (const BuiltInOption& option : builtInOptions()) {
-        if (name == option.name) return &option;
-    }
-    return nullptr;
-}
-
-std::string optionLine(const BuiltInOption& option) {
-    std::string line = std::string("option name ") + option.name;
-    switch (option.kind) {
+std::string optionLine(const std::string& name, OptionKind kind, const std::string& shown,
+                       const std::string& min, const std::string& max,
+                       const std::vector<std::string>& choices) {
+    std::string line = "option name " + name;
+    switch (kind) {
         case OptionKind::String:
-            return line + " type string default " + option.shown();
+            return line + " type string default " + shown;
         case OptionKind::Spin:
-            return line + " type spin default " + option.shown() + " min " +
-                   std::to_string(option.min) + " max " + std::to_string(option.max);
+            return line + " type spin default " + shown + " min " + min + " max " + max;
         case OptionKind::Check:
-            return line + " type check default " + option.shown();
+            return line + " type check default " + shown;
         case OptionKind::Combo:
-            line += " type combo default " + option.shown();
-            for (const std::string& choice : option.choices) line += " var " + choice;
+            line += " type combo default " + shown;
+            for (const std::string& choice : choices) line += " var " + choice;
             return line;
         case OptionKind::Button:
             return line + " type button";
     }
     return line;
+}
+
+std::vector<std::string> OptionTable::lines() const {
+    std::vector<std::string> lines;
+    if (isVisible("Extras")) {
+        for (const ExtraOption& option : extras.all()) {
+            lines.push_back(optionLine(option.name, option.type, option.defaultValue, option.low,
+                                       option.high, option.choices()));
+        }
+    }
+    for (const BuiltInOption& option : builtIns_) {
+        if (!option.listed || (option.listedNow && !option.listedNow()) || !isVisible(option.name))
+            continue;
+        lines.push_back(
+            optionLine(option.name, option.kind, option.shown ? option.shown() : std::string(),
+                       std::to_string(option.min), std::to_string(option.max), option.choices));
+    }
+    return lines;
+}
+
+std::string OptionTable::apply(const std::string& line) {
+    std::vector<std::string> words = splitWords(line);
+    if (words.size() < 3) return "";
+
+    size_t valueWord = words.size();
+    for (size_t i = 2; i < words.size(); ++i) {
+        if (words[i] == "value") {
+            valueWord = i;
+            break;
+        }
+    }
+    const std::string name = joinWords(words, 2, valueWord);
+    const BuiltInOption* option = nullptr;
+    for (const BuiltInOption& builtIn : builtIns_) {
+        if (name == builtIn.name) {
+            option = &builtIn;
+            break;
+        }
+    }
+    if (valueWord == words.size()) {
+        // Help is the only built-in button.
+        if (option != nullptr && option->kind == OptionKind::Button) return openHelp();
+        extras.apply(name, "", link_);
+        return "";
+    }
+    std::string value = joinWords(words, valueWord + 1, words.size());
+    if (value == kEmptySetting) value.clear();
+    if (option != nullptr && option->kind != OptionKind::Button) {
+        option->apply(value);
+    } else {
+        extras.apply(name, value, link_);
+    }
+    return "";
+}
+
+void OptionTable::addVisibleNames(const std::string& commaSeparated) {
+    visibleListExists_ = true;
+    size_t start = 0;
+    while (start <= commaSeparated.size()) {
+        size_t comma = commaSeparated.find(',', start);
+        if (comma == std::string::npos) comma = commaSeparated.size();
+        std::string name = trimWhiteSpace(commaSeparated.substr(start, comma - start));
+        if (!name.empty()) visibleNames_.push_back(name);
+        start = comma + 1;
+    }
+}
+
+bool OptionTable::isVisible(const std::string& name) const {
+    if (!visibleListExists_) return true;
+    return std::find(visibleNames_.begin(), visibleNames_.end(), name) != visibleNames_.end();
+}
+
+void OptionTable::clearVisibleList() {
+    visibleListExists_ = false;
+    visibleNames_.clear();
+}
+
+// The document is looked for in the current directory (where interfaces
+// normally start the adapter), then beside the program, where the build
+// puts it, and then in the documentation directory of an installation
+// (<prefix>/share/doc/relayo beside <prefix>/bin).
+std::string OptionTable::openHelp() const {
+    const std::string here = currentDirectory();
+    std::vector<std::string> candidates{
+        joinPath(here.empty() ? std::string(".") : here, kHelpDocument)};
+    const std::string besideProgram = programDirectory();
+    if (!besideProgram.empty()) {
+        candidates.push_back(joinPath(besideProgram, kHelpDocument));
+        candidates.push_back(
+            joinPath(besideProgram, std::string("../share/doc/relayo/") + kHelpDocument));
+    }
+    std::string tried;
+    for (const std::string& path : candidates) {
+        if (fileExists(path)) {
+            if (openDocument(path)) return "";
+            return "no program to open " + path + " with";
+        }
+        tried += (tried.empty() ? "" : ", ") + path;
+    }
+    return std::string("no help page ") + kHelpDocument + ": looked for " + tried;
 }

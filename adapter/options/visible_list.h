@@ -1,12 +1,9 @@
-// VisibleList: the option names that a configuration file allows in the
-// option list of the "uci" answer. Without a list every option is shown.
+// The process-wide option table's visible list (see instances.cpp and
+// OptionTable).
 #pragma once
 
 #include <string>
 
-// Adds the comma-separated names (each trimmed; empty names skipped).
 void addVisibleNames(const std::string& commaSeparated);
-// True when there is no list or the name is in it (exact match). The name
-// "Extras" stands for all extra options.
 bool isOptionVisible(const std::string& name);
 void clearVisibleList();

@@ -8,10 +8,6 @@
 #include "platform/command_line.h"
 #include "platform/priority.h"
 
-EngineProcess engineProcess;
-std::mutex engineWriteLock;
-std::atomic<bool> priorityFollow{true};
-
 namespace {
 
 void reportRefusedPriority() {
@@ -31,7 +27,7 @@ int EngineProcess::create(const std::string& commandLine) {
     startError = child.error;
     if (child.id == 0) return 0;
     {
-        std::lock_guard<std::mutex> lock(engineWriteLock);
+        std::lock_guard<std::mutex> lock(writeLock);
         inputWrite = child.inputWrite;
     }
     outputRead = child.outputRead;
@@ -51,7 +47,7 @@ void EngineProcess::stop(bool hard) {
     {
         // Our end of the engine's input goes in every case: a descriptor of
         // a forgotten process would only leak.
-        std::lock_guard<std::mutex> lock(engineWriteLock);
+        std::lock_guard<std::mutex> lock(writeLock);
         closePipe(inputWrite);
         inputWrite = kNoPipe;
     }

@@ -15,7 +15,10 @@ struct EngineProcess {
     std::atomic<int> processId{0};
     // The engine's standard output and error (handed to the engine reader).
     PipeHandle outputRead = kNoPipe;
-    // The engine's standard input; guarded by engineWriteLock.
+    // Held for each text written to the engine (and while its pipe is
+    // closed): the link's write lock.
+    std::mutex writeLock;
+    // The engine's standard input; guarded by writeLock.
     PipeHandle inputWrite = kNoPipe;
     std::atomic<uint32_t> priorityClass{0x20};
     std::atomic<int> threadPriority{0};
@@ -41,15 +44,9 @@ struct EngineProcess {
     // closes it when it ends); kNoPipe when there is none.
     PipeHandle takeOutputRead();
     // Writes the bytes to the engine's input; false when there is no engine
-    // or the pipe is broken. The caller holds engineWriteLock.
+    // or the pipe is broken. The caller holds writeLock.
     bool writeInput(const std::string& bytes);
 };
 
-extern EngineProcess engineProcess;
-
-// Held for each text written to the engine (and while its pipe is closed).
-extern std::mutex engineWriteLock;
-
-// Off while the engine is being started or quit: the five-second priority
-// check then does nothing.
-extern std::atomic<bool> priorityFollow;
+// The process-wide link's process (see instances.cpp).
+extern EngineProcess& engineProcess;

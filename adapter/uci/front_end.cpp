@@ -1,13 +1,9 @@
 // Dispatch of the interface's UCI commands.
 #include "uci/front_end.h"
 
-#include "config/adapter_config.h"
 #include "logging/log.h"
-#include "options/apply_option.h"
-#include "options/option_list.h"
-#include "process/engine_process.h"
-#include "process/engine_quit.h"
-#include "process/engine_startup.h"
+#include "options/option_table.h"
+#include "process/engine_link.h"
 #include "text/text_words.h"
 #include "uci/interface_output.h"
 #include "uci/position_command.h"
@@ -27,44 +23,45 @@ std::string firstWord(const std::string& line) {
 }  // namespace
 
 void UciFrontEnd::handleUci() {
-    sendToInterface("id name " + adapterConfig.name.get());
+    output_.send("id name " + options_.config().name.get());
     // A configuration without an author names none.
-    sendToInterface("id author " + (isEmptySetting(adapterConfig.author) ? std::string("unknown")
-                                                                         : adapterConfig.author));
-    for (const std::string& option : optionListLines()) sendToInterface(option);
-    sendToInterface("uciok");
+    output_.send("id author " + (isEmptySetting(options_.config().author)
+                                     ? std::string("unknown")
+                                     : options_.config().author));
+    for (const std::string& option : options_.lines()) output_.send(option);
+    output_.send("uciok");
 }
 
 // The first "isready" starts the engine; its "readyok" therefore comes only
 // after the whole start-up dialogue. An interface that never asks starts it
 // with the first command that needs it. False when it cannot be started.
 bool UciFrontEnd::ensureEngine() {
-    if (!engineProcess.running()) {
-        if (startEngine()) {
+    if (!link_.running()) {
+        if (link_.start()) {
             session_.engineStarted();
         } else {
-            startFailure_ = startFailureReason();
+            startFailure_ = link_.startFailure();
             if (startFailure_.empty()) startFailure_ = startProblem_;
             if (startFailure_.empty()) startFailure_ = "the engine could not be started";
         }
     }
-    if (engineProcess.running()) return true;
-    sendToInterface("Error starting engine.");
-    signalStartedEvent();
+    if (link_.running()) return true;
+    output_.send("Error starting engine.");
+    link_.signalStarted();
     return false;
 }
 
 void UciFrontEnd::handlePosition(const std::string& line) {
     const std::string refused = readPositionCommand(line, position_);
     if (!refused.empty()) {
-        sendToInterface("info string illegal move " + refused +
-                        " in position: the moves from it on are ignored");
+        output_.send("info string illegal move " + refused +
+                     " in position: the moves from it on are ignored");
     }
 }
 
 void UciFrontEnd::quit() {
     session_.finishForQuit(QuitMoveWaitMs);
-    quitEngine();
+    link_.quit();
 }
 
 bool UciFrontEnd::handleLine(const std::string& line) {
@@ -76,7 +73,7 @@ bool UciFrontEnd::handleLine(const std::string& line) {
         handleUci();
     } else if (command == "isready") {
         if (!ensureEngine()) return false;
-        sendToInterface("readyok");
+        output_.send("readyok");
     } else if (command == "quit") {
         quit();
     } else if (command == "stop") {
@@ -90,8 +87,8 @@ bool UciFrontEnd::handleLine(const std::string& line) {
             return false;
         }
         if (word == "setoption") {
-            const std::string note = applyOption(command);
-            if (!note.empty()) sendToInterface("info string " + note);
+            const std::string note = options_.apply(command);
+            if (!note.empty()) output_.send("info string " + note);
         } else if (word == "go") {
             translation_.go(command, position_);
         } else if (word == "position") {

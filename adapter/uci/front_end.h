@@ -9,11 +9,20 @@
 #include "board/game_track.h"
 #include "translate/search_translation.h"
 
+class EngineLink;
 class EngineSession;
+class InterfaceOutput;
+class OptionTable;
 
 class UciFrontEnd {
   public:
-    explicit UciFrontEnd(EngineSession& session) : session_(session), translation_(session) {}
+    UciFrontEnd(EngineSession& session, EngineLink& link, OptionTable& options,
+                InterfaceOutput& output)
+        : session_(session),
+          link_(link),
+          options_(options),
+          output_(output),
+          translation_(session) {}
 
     // One line from the interface. Returns false only when the engine could
     // not be started on "isready", which ends the interface reader.
@@ -35,6 +44,9 @@ class UciFrontEnd {
     void handlePosition(const std::string& line);
 
     EngineSession& session_;
+    EngineLink& link_;
+    OptionTable& options_;
+    InterfaceOutput& output_;
     SearchTranslation translation_;
     GameTrack position_;
     std::string startProblem_;

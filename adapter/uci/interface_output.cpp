@@ -4,36 +4,24 @@
 #include "uci/interface_output.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "logging/log.h"
 
-namespace {
-
-std::mutex interfaceWriteLock;
-std::function<void(const std::string&)> interfaceWriter;
-
-void writeToStandardOutput(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace
-
-void sendToInterface(const std::string& text) {
+void InterfaceOutput::send(const std::string& text) {
     if (text.empty()) return;
     std::string line = text;
     if (line.back() != '\n') line += '\n';
-    std::lock_guard<std::mutex> lock(interfaceWriteLock);
-    if (interfaceWriter) {
-        interfaceWriter(line);
+    std::lock_guard<std::mutex> lock(lock_);
+    if (writer_) {
+        writer_(line);
     } else {
-        writeToStandardOutput(line);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
     }
     logLine(line, "C<");
 }
 
-void setInterfaceWriter(std::function<void(const std::string&)> writer) {
-    std::lock_guard<std::mutex> lock(interfaceWriteLock);
-    interfaceWriter = std::move(writer);
+void InterfaceOutput::setWriter(std::function<void(const std::string&)> writer) {
+    std::lock_guard<std::mutex> lock(lock_);
+    writer_ = std::move(writer);
 }

@@ -1,12 +1,13 @@
-// The engine's lines in the session: features, pong, the engine's move, its
-// hint, results, refusals, and thinking and status lines turned into UCI
-// "info" lines. Until the awaited pong arrives, everything the engine prints
-// belongs to an earlier search and is dropped.
+// The engine's lines in the session: features (answered "accepted" and
+// remembered), pong, the engine's move, its hint, results, refusals, and
+// thinking and status lines turned into UCI "info" lines. Until the
+// awaited pong arrives, everything the engine prints belongs to an earlier
+// search and is dropped.
 #include <cstdint>
+#include <vector>
 
 #include "board/move_generation.h"
 #include "board/move_notation.h"
-#include "config/adapter_config.h"
 #include "logging/log.h"
 #include "platform/clock.h"
 #include "text/text_words.h"
@@ -62,7 +63,80 @@ bool namesSquare(const std::string& word) {
     return startsWith(word, "O-O") || startsWith(word, "0-0");
 }
 
+bool endsWithQuote(const std::string& word) {
+    return !word.empty() && word.back() == '"';
+}
+
+// Index of the last word of a quoted value that starts at words[first]: the
+// first word from there that ends with a double quote. The quote that opens
+// the value does not close it (a name may begin with a space), and a value
+// written without quotes is that one word, so that the items after it are
+// still read.
+size_t endOfQuotedValue(const std::vector<std::string>& words, size_t first,
+                        const std::string& value) {
+    if (value.empty() || value.front() != '"') return first;
+    if (value.size() >= 2 && endsWithQuote(value)) return first;
+    size_t last = first + 1;
+    while (last < words.size() && !endsWithQuote(words[last])) ++last;
+    return last < words.size() ? last : words.size() - 1;
+}
+
+void applyFlagFeature(const std::string& key, bool on, AdapterConfig& config,
+                      EngineFeatures& features) {
+    if (key == "setboard") {
+        config.edit = on ? EditMode::Setboard : EditMode::Edit;
+    } else if (key == "san") {
+        features.san = on;
+    } else if (key == "colors") {
+        features.colors = on;
+    } else if (key == "time") {
+        features.time = on;
+    } else if (key == "usermove") {
+        features.usermove = on;
+    } else if (key == "analyze") {
+        config.analyze = on;
+    } else if (key == "ping") {
+        features.ping = on;
+    } else if (key == "nps") {
+        features.nps = on;
+    } else if (key == "done") {
+        features.waitingForDone = !on;
+        if (on) features.doneDeclared = true;
+    }
+}
+
 }  // namespace
+
+void handleFeatureLine(const std::string& line, AdapterConfig& config, EngineFeatures& features,
+                       const std::function<void(const std::string&)>& send) {
+    const std::vector<std::string> words = splitWords(line);
+    std::string previousKey;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& item = words[i];
+        const size_t equals = item.find('=');
+        if (equals == std::string::npos) {
+            // An item without "=" repeats the answer of the previous key.
+            send("accepted " + previousKey);
+            continue;
+        }
+        const std::string key = trimWhiteSpace(item.substr(0, equals));
+        const std::string value = trimWhiteSpace(item.substr(equals + 1));
+        if (key == "myname") {
+            const size_t last = endOfQuotedValue(words, i, value);
+            std::string name = value;
+            for (size_t w = i + 1; w <= last; ++w) name += " " + words[w];
+            config.name = name;
+            i = last;
+        } else if (key == "variants") {
+            i = endOfQuotedValue(words, i, value);
+        }
+        send("accepted " + key);
+        // After the answer: "done" lets the start-up go on, and every
+        // declaration is to be answered before the game starts.
+        if (value == "1" || value == "0") applyFlagFeature(key, value == "1", config, features);
+        previousKey = key;
+    }
+}
 
 void EngineSession::handleEngineLine(const std::string& rawLine) {
     std::string line = trimWhiteSpace(rawLine);
@@ -80,15 +154,13 @@ void EngineSession::handleEngineLine(const std::string& rawLine) {
     const std::string second = words.size() >= 2 ? words[1] : std::string();
 
     if (first == "feature") {
-        handleFeatureLine(line, [this](const std::string& text) { send(text); });
+        handleFeatureLine(line, config_, features_,
+                          [this](const std::string& text) { send(text); });
         return;
     }
     if (first == "pong") {
         const int number = readDecimal(second);
-        if (answerPong_ != 0 && number == answerPong_) {
-            answerPong_ = 0;
-            releaseAnswerLocked(false);
-        }
+        if (answer_ == Answer::HeldUntilPong && number == answerPong_) tellHeldAnswerLocked();
         if (awaitedPong_ != 0 && number == awaitedPong_) {
             awaitedPong_ = 0;
             startMoveTimeLocked();
@@ -111,7 +183,7 @@ void EngineSession::handleEngineLine(const std::string& rawLine) {
         resultLocked(line, "");
     } else if (const std::string refused = refusedCommand(line); !refused.empty()) {
         refusalLocked(refused);
-    } else if (!answerOwed_) {
+    } else if (!isOpen(answer_)) {
         // Thinking and status output while no search of ours is open.
         if (state_ == SearchState::Idle && isThinkingLine(words)) state_ = SearchState::Pondering;
     } else if (first == "stat01:") {
@@ -125,7 +197,7 @@ void EngineSession::refusalLocked(const std::string& refused) {
     if (refused == "sd") {
         // The search runs without the limit: the adapter stops it at the
         // requested depth from its thinking lines.
-        depthRefused_ = true;
+        features_.refusesDepth = true;
         return;
     }
     if (isEngineCommandWord(refused)) return;
@@ -133,13 +205,15 @@ void EngineSession::refusalLocked(const std::string& refused) {
     // anew, and a search it will not run is answered.
     logLine("the engine refused a move: its game is set up anew", "--");
     engineGame_.reset();
-    if (answerOwed_ && !request_.ponder && state_ == SearchState::Thinking) answerForEngineLocked();
+    if (isOpen(answer_) && !request_.ponder && state_ == SearchState::Thinking) {
+        answerForEngineLocked();
+    }
 }
 
 void EngineSession::engineMoveLocked(const std::string& moveText) {
     engineClock_.stop();
     statusPolling_ = StatusPolling::Off;
-    if (!answerOwed_ || request_.ponder || state_ != SearchState::Thinking) {
+    if (!isOpen(answer_) || request_.ponder || state_ != SearchState::Thinking) {
         // A move no open search asked for: the engine has played it in its
         // own game, which therefore is no longer ours.
         logLine("move of no open search dropped", "--");
@@ -193,12 +267,12 @@ void EngineSession::resultLocked(const std::string& report, const std::string& r
     statusPolling_ = StatusPolling::Off;
     // After the "bestmove" of its search a line would reach an interface
     // that has finished with that search: it is only logged then.
-    if (answerOwed_ || !heldAnswer_.empty()) tell("info string " + report);
+    if (answer_ != Answer::None) tell("info string " + report);
     if (!result.empty()) send("result " + result);
     savedBestMove_ = MoveRecord{};
     savedPonderMove_ = MoveRecord{};
     forgetPonderLocked();
-    if (answerOwed_ && !request_.ponder && state_ == SearchState::Thinking) fallbackLocked();
+    if (isOpen(answer_) && !request_.ponder && state_ == SearchState::Thinking) fallbackLocked();
     if (state_ != SearchState::Analysing) state_ = SearchState::Idle;
     engineGame_.reset();
 }
@@ -207,8 +281,8 @@ void EngineSession::resultLocked(const std::string& report, const std::string& r
 // once a line reports a deeper search, or, from an engine that refused "sd",
 // the requested depth itself.
 void EngineSession::moveNowForDepthLocked(int depth) {
-    if (request_.depth <= 0 || state_ != SearchState::Thinking || moveNowSent_) return;
-    if (depth <= request_.depth - (depthRefused_ ? 1 : 0)) return;
+    if (request_.depth <= 0 || state_ != SearchState::Thinking || answer_ != Answer::Owed) return;
+    if (depth <= request_.depth - (features_.refusesDepth ? 1 : 0)) return;
     moveNowLocked();
     answerAt_ = tickCountMs() + MoveNowGraceMs;
     armAlarmLocked();
@@ -216,7 +290,7 @@ void EngineSession::moveNowForDepthLocked(int depth) {
 
 // "go mate N": the search ends when it has found a mate in at most N moves.
 void EngineSession::moveNowForMateLocked(int64_t score) {
-    if (request_.mate <= 0 || state_ != SearchState::Thinking || moveNowSent_) return;
+    if (request_.mate <= 0 || state_ != SearchState::Thinking || answer_ != Answer::Owed) return;
     const int64_t moves = mateInMoves(score);
     if (moves <= 0 || moves > request_.mate) return;
     moveNowLocked();
@@ -238,7 +312,7 @@ void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
     boardAfterGame(engineGame_, board);
     int64_t score = readLongDecimal(words[1]);
     moveNowForMateLocked(score);
-    if (adapterConfig.whiteScore) {
+    if (config_.whiteScore) {
         const bool blackToMove = board.sideToMove == 1;
         const bool hintKnown = !hintMove_.empty();
         if ((searching && blackToMove) || (pondering && hintKnown && !blackToMove) ||
@@ -253,7 +327,7 @@ void EngineSession::thinkingLineLocked(const std::vector<std::string>& words) {
                        " time " + std::to_string(timeMs) + " nodes " + std::to_string(nodes) +
                        " nps " + std::to_string(nodesPerSecond(nodes, timeMs));
 
-    const bool addHint = adapterConfig.addHintMove;
+    const bool addHint = config_.addHintMove;
     int position = 5;
     bool anyAdded = false;
     auto addMove = [&](const MoveRecord& move) {

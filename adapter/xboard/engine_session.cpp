@@ -6,12 +6,11 @@
 
 #include "board/move_generation.h"
 #include "board/move_notation.h"
-#include "config/adapter_config.h"
 #include "logging/log.h"
 #include "platform/clock.h"
-#include "process/engine_features.h"
 
-EngineSession::EngineSession() = default;
+EngineSession::EngineSession(AdapterConfig& config, EngineFeatures& features)
+    : config_(config), features_(features) {}
 
 void EngineSession::setLinks(SessionLinks links) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -33,7 +32,7 @@ SearchState EngineSession::state() const {
 
 bool EngineSession::answerOwed() const {
     std::lock_guard<std::mutex> hold(lock_);
-    return answerOwed_ || !heldAnswer_.empty();
+    return answer_ != Answer::None;
 }
 
 GameTrack EngineSession::engineGame() const {
@@ -51,26 +50,24 @@ void EngineSession::search(const SearchRequest& request) {
     std::lock_guard<std::mutex> hold(lock_);
     // An interface that does not wait for the answer of a stopped search
     // gets it now, before the new search starts: one "bestmove" per "go".
-    if (answerOwed_) {
+    if (isOpen(answer_)) {
         logLine("go while a search is open: it is answered first", "--");
+        answer_ = Answer::Stopped;
         endOpenSearchLocked();
     }
-    releaseAnswerLocked(true);
+    tellHeldAnswerLocked();
     startSearchLocked(request);
 }
 
 void EngineSession::ponderHit(const SearchRequest& request) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!answerOwed_ || !request_.ponder) return;
-    answerOwed_ = false;
+    if (!isOpen(answer_) || !request_.ponder) return;
     startSearchLocked(request);
 }
 
 void EngineSession::startSearchLocked(const SearchRequest& request) {
     request_ = request;
-    answerOwed_ = true;
-    stopAsked_ = false;
-    moveNowSent_ = false;
+    answer_ = Answer::Owed;
     moveNowAt_.reset();
     answerAt_.reset();
     // Moves remembered from an earlier search are no candidates for this
@@ -83,14 +80,14 @@ void EngineSession::startSearchLocked(const SearchRequest& request) {
             "info string searchmoves: an xboard engine cannot be restricted to some moves, all "
             "are searched");
     }
-    if (request.nodes > 0 && !engineFeatures.nps && !request.ponder) {
+    if (request.nodes > 0 && !features_.nps && !request.ponder) {
         // The engine cannot count nodes: a short search stands for the
         // node count (unless the interface gave a move time too).
         tell("info string nodes: the engine cannot count nodes, it searches for " +
              std::to_string(NodeSearchFallbackMs) + " ms");
         if (request_.moveTimeMs <= 0) request_.moveTimeMs = NodeSearchFallbackMs;
     }
-    statusPolling_ = adapterConfig.showThinkingMove ? StatusPolling::Armed : StatusPolling::Off;
+    statusPolling_ = config_.showThinkingMove ? StatusPolling::Armed : StatusPolling::Off;
 
     if (request.ponder) {
         // The engine, told "hard", ponders by itself; the interface's
@@ -117,38 +114,40 @@ void EngineSession::startSearchLocked(const SearchRequest& request) {
 }
 
 void EngineSession::startMoveTimeLocked() {
-    if (!answerOwed_ || request_.ponder || request_.moveTimeMs <= 0 || moveNowSent_) return;
+    if (answer_ != Answer::Owed || request_.ponder || request_.moveTimeMs <= 0) return;
     moveNowAt_ = tickCountMs() + static_cast<uint32_t>(request_.moveTimeMs);
 }
 
+// A "bestmove" ends the search for the interface: an infinite or ponder
+// search is answered only after "stop"; a move of the engine only after
+// what the engine writes after it (a result, a draw claim), which comes
+// before its pong.
 void EngineSession::answerLocked(const std::string& bestmove, bool afterPong) {
+    const bool stopped = answer_ == Answer::Stopped;
     engineClock_.stop();
-    answerOwed_ = false;
     moveNowAt_.reset();
     answerAt_.reset();
     statusPolling_ = StatusPolling::Off;
     if (state_ != SearchState::Analysing) state_ = SearchState::Idle;
     heldAnswer_ = bestmove;
-    answerPong_ = 0;
-    if (afterPong && engineFeatures.ping) {
-        // What the engine writes after its move (a result, a draw claim)
-        // belongs to this search and comes before its pong.
+    if ((request_.infinite || request_.ponder) && !stopped) {
+        answer_ = Answer::HeldUntilStop;
+    } else if (afterPong && features_.ping) {
+        answer_ = Answer::HeldUntilPong;
         answerPong_ = ++pingCounter_;
         send("ping " + std::to_string(answerPong_));
         answerAt_ = tickCountMs() + MoveNowGraceMs;
+    } else {
+        answer_ = Answer::None;
+        tell(std::exchange(heldAnswer_, std::string()));
     }
-    releaseAnswerLocked(false);
     armAlarmLocked();
+    answered_.notify_all();
 }
 
-// A "bestmove" ends the search for the interface: an infinite or ponder
-// search is answered only after "stop", a move of the engine only after
-// what the engine writes after it. force writes a held answer in any case.
-void EngineSession::releaseAnswerLocked(bool force) {
-    if (heldAnswer_.empty()) return;
-    const bool untilStop = (request_.infinite || request_.ponder) && !stopAsked_;
-    if (!force && (answerPong_ != 0 || untilStop)) return;
-    answerPong_ = 0;
+void EngineSession::tellHeldAnswerLocked() {
+    if (answer_ != Answer::HeldUntilStop && answer_ != Answer::HeldUntilPong) return;
+    answer_ = Answer::None;
     answerAt_.reset();
     tell(std::exchange(heldAnswer_, std::string()));
     answered_.notify_all();
@@ -174,7 +173,7 @@ void EngineSession::fallbackLocked() {
 }
 
 void EngineSession::sendPingLocked() {
-    if (!engineFeatures.ping) return;
+    if (!features_.ping) return;
     awaitedPong_ = ++pingCounter_;
     send("ping " + std::to_string(awaitedPong_));
 }
@@ -185,7 +184,7 @@ void EngineSession::sendPingLocked() {
 void EngineSession::abandonLocked() {
     send("new");
     engineGame_.reset();
-    engineForced_ = false;
+    engineMode_ = EngineMode::Playing;
     state_ = SearchState::Idle;
     forgetPonderLocked();
     sendPingLocked();
@@ -200,9 +199,9 @@ void EngineSession::forgetPonderLocked() {
 
 // Asks the engine for its move ("?"), once per search.
 void EngineSession::moveNowLocked() {
-    if (moveNowSent_) return;
+    if (answer_ != Answer::Owed) return;
     send("?");
-    moveNowSent_ = true;
+    answer_ = Answer::MoveAsked;
 }
 
 // The engine's side is set straight before the interface hears the answer,
@@ -226,8 +225,7 @@ void EngineSession::endOpenSearchLocked() {
 void EngineSession::leaveAnalysisLocked() {
     send("exit");
     state_ = SearchState::Idle;
-    engineForced_ = true;  // leaving analysis leaves the engine in force mode
-    leftAnalysis_ = true;
+    engineMode_ = EngineMode::LeftAnalysis;
     sendPingLocked();
     fallbackLocked();
 }
@@ -235,16 +233,20 @@ void EngineSession::leaveAnalysisLocked() {
 void EngineSession::stop() {
     std::lock_guard<std::mutex> hold(lock_);
     statusPolling_ = StatusPolling::Off;
-    stopAsked_ = true;
-    releaseAnswerLocked(false);
-    if (!answerOwed_) return;  // nothing to stop: UCI wants no answer
+    if (answer_ == Answer::HeldUntilStop) {
+        tellHeldAnswerLocked();
+        return;
+    }
+    if (!isOpen(answer_)) return;  // nothing to stop: UCI wants no answer
     // A ponder search goes on in the engine by itself, and the interface gets
     // its answer for the pondered position now; analysis ends.
     if (request_.ponder || state_ == SearchState::Analysing) {
+        answer_ = Answer::Stopped;
         endOpenSearchLocked();
         return;
     }
     moveNowLocked();
+    answer_ = Answer::Stopped;
     answerAt_ = tickCountMs() + StopGraceMs;
     armAlarmLocked();
 }
@@ -257,7 +259,7 @@ void EngineSession::onAlarm() {
     };
     if (due(moveNowAt_)) {
         moveNowAt_.reset();
-        if (answerOwed_ && !moveNowSent_) {
+        if (answer_ == Answer::Owed) {
             moveNowLocked();
             // The grace counts from the "?" written (after its Delay pause).
             answerAt_ = tickCountMs() + MoveNowGraceMs;
@@ -265,10 +267,10 @@ void EngineSession::onAlarm() {
     }
     if (due(answerAt_)) {
         answerAt_.reset();
-        if (answerPong_ != 0) {
+        if (answer_ == Answer::HeldUntilPong) {
             logLine("no pong after the engine's move: the answer is written", "--");
-            releaseAnswerLocked(true);
-        } else if (answerOwed_) {
+            tellHeldAnswerLocked();
+        } else if (isOpen(answer_)) {
             logLine("no move from the engine in time: the adapter answers", "--");
             answerForEngineLocked();
         }
@@ -285,15 +287,18 @@ void EngineSession::armAlarmLocked() {
 
 void EngineSession::onTick() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (statusPolling_ == StatusPolling::Active && adapterConfig.showThinkingMove) send(".");
+    if (statusPolling_ == StatusPolling::Active && config_.showThinkingMove) send(".");
 }
 
 void EngineSession::engineExited(const std::string& report) {
     std::lock_guard<std::mutex> hold(lock_);
     tell("info string " + report);
     awaitedPong_ = 0;
-    if (answerOwed_) fallbackLocked();
-    releaseAnswerLocked(true);
+    if (isOpen(answer_)) {
+        answer_ = Answer::Stopped;
+        fallbackLocked();
+    }
+    tellHeldAnswerLocked();
     state_ = SearchState::Idle;
 }
 
@@ -304,13 +309,16 @@ void EngineSession::finishForQuit(int waitMs) {
         send("exit");
         state_ = SearchState::Idle;
     }
-    stopAsked_ = true;
-    if (answerOwed_ && request_.ponder) fallbackLocked();
-    if (answerOwed_) {
-        moveNowLocked();
-        answered_.wait_for(hold, std::chrono::milliseconds(waitMs),
-                           [this] { return !answerOwed_ && heldAnswer_.empty(); });
-        if (answerOwed_) fallbackLocked();
+    if (isOpen(answer_) && request_.ponder) {
+        answer_ = Answer::Stopped;
+        fallbackLocked();
     }
-    releaseAnswerLocked(true);
+    if (isOpen(answer_)) {
+        moveNowLocked();
+        answer_ = Answer::Stopped;
+        answered_.wait_for(hold, std::chrono::milliseconds(waitMs),
+                           [this] { return !isOpen(answer_) && answer_ != Answer::HeldUntilPong; });
+        if (isOpen(answer_)) fallbackLocked();
+    }
+    tellHeldAnswerLocked();
 }

@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "board/game_track.h"
+#include "config/adapter_config.h"
 #include "platform/stopwatch.h"
+#include "process/engine_features.h"
 #include "xboard/search_request.h"
 
 enum class SearchState : int {
@@ -34,6 +36,27 @@ enum class SearchState : int {
 };
 
 enum class StatusPolling : int { Off = 0, Armed = 1, Active = 2 };
+
+// The "bestmove" the interface is owed for its last request.
+enum class Answer {
+    None,           // none: no request is open
+    Owed,           // a request is open
+    MoveAsked,      // open, and the engine was asked to move now ("?")
+    Stopped,        // open, and the interface sent "stop"
+    HeldUntilStop,  // known, but an infinite or ponder search ends only at "stop"
+    HeldUntilPong,  // known; what the engine writes after its move comes first
+};
+
+inline bool isOpen(Answer answer) {
+    return answer == Answer::Owed || answer == Answer::MoveAsked || answer == Answer::Stopped;
+}
+
+// The engine's mode as the session left it.
+enum class EngineMode {
+    Playing,       // it moves when it is its turn
+    Forced,        // force mode: it only records moves
+    LeftAnalysis,  // force mode after "exit" from analysis
+};
 
 // Where the session's output goes.
 struct SessionLinks {
@@ -54,6 +77,10 @@ class EngineSession {
     // The depth that lifts a depth limit ("sd").
     static constexpr int NoDepthLimit = 99;
 
+    // The settings and the engine's features: both read, and written by the
+    // engine's feature declarations.
+    EngineSession(AdapterConfig& config, EngineFeatures& features);
+    // On the process-wide settings and link (see instances.cpp).
     EngineSession();
     void setLinks(SessionLinks links);
 
@@ -95,7 +122,7 @@ class EngineSession {
     // Request handling (engine_session.cpp).
     void startSearchLocked(const SearchRequest& request);
     void answerLocked(const std::string& bestmove, bool afterPong = false);
-    void releaseAnswerLocked(bool force);
+    void tellHeldAnswerLocked();
     void startMoveTimeLocked();
     void fallbackLocked();
     std::string fallbackMoveText() const;
@@ -133,28 +160,29 @@ class EngineSession {
     void moveNowForMateLocked(int64_t score);
     std::string scoreText(int score, bool blackToMove) const;
 
+    AdapterConfig& config_;
+    EngineFeatures& features_;
     mutable std::mutex lock_;
     std::condition_variable answered_;
     SessionLinks links_;
 
     GameTrack engineGame_;
-    SearchRequest request_;    // the open request (or the last one)
-    bool answerOwed_ = false;  // a "bestmove" is owed to the interface
-    bool stopAsked_ = false;   // the interface sent "stop" for the open request
-    std::string heldAnswer_;   // a "bestmove" not yet written (see releaseAnswerLocked)
-    int answerPong_ = 0;       // the pong that releases heldAnswer_; 0: none
+    SearchRequest request_;  // the open request (or the last one)
+    Answer answer_ = Answer::None;
+    std::string heldAnswer_;  // the "bestmove" of HeldUntilStop and HeldUntilPong
+    int answerPong_ = 0;      // the pong of HeldUntilPong
     SearchState state_ = SearchState::Idle;
     int pingCounter_ = 0;
     int awaitedPong_ = 0;
-    bool engineForced_ = false;     // the engine is in force mode
+    EngineMode engineMode_ = EngineMode::Playing;
     bool enginePlaysBlack_ = true;  // the colour the engine was set to play
-    bool depthInForce_ = false;     // an "sd" of an earlier request
-    bool moveTimeInForce_ = false;  // an "st" of an earlier request
-    bool npsInForce_ = false;       // an "nps" of an earlier request
-    bool levelStale_ = false;       // the level in force is not for a clock
-    bool leftAnalysis_ = false;     // the last search was an analysis ended by "exit"
-    bool depthRefused_ = false;     // the engine rejected "sd"
-    bool moveNowSent_ = false;
+    // What earlier requests left in force in the engine.
+    struct HeldLimits {
+        bool depth = false;             // an "sd"
+        bool moveTime = false;          // an "st"
+        bool nodeRate = false;          // an "nps"
+        bool levelNotForClock = false;  // the level is a day's, not the interface's clock
+    } held_;
     LevelSent lastLevel_;
     Countdown engineClock_;
     StatusPolling statusPolling_ = StatusPolling::Off;

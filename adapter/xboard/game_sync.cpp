@@ -13,8 +13,6 @@
 #include "board/move_generation.h"
 #include "board/move_notation.h"
 #include "board/setup_commands.h"
-#include "config/adapter_config.h"
-#include "process/engine_features.h"
 #include "xboard/engine_session.h"
 
 namespace {
@@ -42,7 +40,7 @@ int EngineSession::keptEngineMoves(const SearchRequest& request, bool& forced) {
     const GameTrack& gui = request.game;
     const int guiCount = gui.count();
     const int engineCount = engineGame_.count();
-    const bool undoInAnalysis = request.infinite && adapterConfig.useUndo;
+    const bool undoInAnalysis = request.infinite && config_.useUndo;
     int kept = engineCount;
     if (gui.start.compare(engineGame_.start) != 0) {
         kept = 0;
@@ -67,7 +65,7 @@ int EngineSession::keptEngineMoves(const SearchRequest& request, bool& forced) {
 // Puts the engine in force mode, noting it for the session and the caller.
 void EngineSession::forceLocked(bool& forced) {
     send("force");
-    engineForced_ = true;
+    engineMode_ = EngineMode::Forced;
     forced = true;
 }
 
@@ -77,21 +75,21 @@ void EngineSession::newGameLocked(const SearchRequest& request, bool& forced) {
     // "new" ends whatever the engine was doing; what it printed before is
     // dropped up to the pong.
     send("new");
-    engineForced_ = false;
+    engineMode_ = EngineMode::Playing;
     sendPingLocked();
     send("post");
-    send(adapterConfig.ponder ? "hard" : "hard\neasy");
-    if (adapterConfig.computer) send("computer");
+    send(config_.ponder ? "hard" : "hard\neasy");
+    if (config_.computer) send("computer");
 
     engineGame_.start.copy(request.game.start);
     AdapterBoard initial;
     readFen(initial, InitialFen);
     if (engineGame_.start.compare(initial) != 0) {
         forceLocked(forced);
-        send(setupCommands(static_cast<int>(adapterConfig.edit.load()), writeFen(engineGame_.start),
-                           engineFeatures.usermove, engineFeatures.san));
+        send(setupCommands(static_cast<int>(config_.edit.load()), writeFen(engineGame_.start),
+                           features_.usermove, features_.san));
     }
-    if (request.infinite && !adapterConfig.analyze) {
+    if (request.infinite && !config_.analyze) {
         send("level 1 1440 0");
         lastLevel_ = LevelSent{1, 1440, 0, 0};
     }
@@ -128,14 +126,14 @@ bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount
     }
     if (request.movesToGo >= 0) {
         next.moves = clampToInt((guiCount - engineCount) / 2 + int64_t{request.movesToGo});
-        if (adapterConfig.levelExtend == LevelExtendMode::Strict && next.moves > 0 &&
+        if (config_.levelExtend == LevelExtendMode::Strict && next.moves > 0 &&
             (guiCount / 2) % next.moves != 0) {
             next.moves = clampToInt(guiCount / 2 + int64_t{request.movesToGo});
         }
     }
 
     if (next == lastLevel_ && !newGame && !forceLevel) return true;
-    if (adapterConfig.levelExtend == LevelExtendMode::Failsafe && !newGame) return false;
+    if (config_.levelExtend == LevelExtendMode::Failsafe && !newGame) return false;
     char text[80];
     if (next.minutes == 0) {
         std::snprintf(text, sizeof text, "level %d 0:%02d %d", next.moves, next.seconds,
@@ -148,8 +146,8 @@ bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount
     lastLevel_ = next;
     // A level replaces a time per move given with "st" (a depth limit stays
     // in many engines: it is lifted by itself).
-    moveTimeInForce_ = false;
-    levelStale_ = request.untimed;
+    held_.moveTime = false;
+    held_.levelNotForClock = request.untimed;
     return true;
 }
 
@@ -159,27 +157,27 @@ bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount
 // is a second of the engine's node time ("nps" with "st 1") when the engine
 // counts nodes as time.
 void EngineSession::clocksAndLimitsLocked(const SearchRequest& request) {
-    if (engineFeatures.time) {
+    if (features_.time) {
         if (request.ownTimeMs >= 0) send("time " + std::to_string(request.ownTimeMs / 10));
         if (request.oppTimeMs >= 0) send("otim " + std::to_string(request.oppTimeMs / 10));
     }
-    if (request.depth > 0 && !depthRefused_) {
+    if (request.depth > 0 && !features_.refusesDepth) {
         send("sd " + std::to_string(request.depth));
-        depthInForce_ = true;
+        held_.depth = true;
     }
     if (countsNodes(request)) {
         send("nps " + std::to_string(request.nodes));
         send("st 1");
-        npsInForce_ = true;
-        moveTimeInForce_ = true;
+        held_.nodeRate = true;
+        held_.moveTime = true;
     } else if (request.moveTimeMs > 0) {
         send("st " + std::to_string((int64_t{request.moveTimeMs} + 999) / 1000));
-        moveTimeInForce_ = true;
+        held_.moveTime = true;
     }
 }
 
 bool EngineSession::countsNodes(const SearchRequest& request) const {
-    return request.nodes > 0 && engineFeatures.nps;
+    return request.nodes > 0 && features_.nps;
 }
 
 // A depth limit or node rate of an earlier request is lifted explicitly:
@@ -187,43 +185,43 @@ bool EngineSession::countsNodes(const SearchRequest& request) const {
 // comes before the level, which sets the clock again in an engine whose
 // "sd" dropped it.
 void EngineSession::liftLimitsLocked(const SearchRequest& request) {
-    if (depthInForce_ && request.depth <= 0) {
+    if (held_.depth && request.depth <= 0) {
         send("sd " + std::to_string(NoDepthLimit));
-        depthInForce_ = false;
+        held_.depth = false;
     }
-    if (npsInForce_ && !countsNodes(request)) {
+    if (held_.nodeRate && !countsNodes(request)) {
         send("nps 0");
-        npsInForce_ = false;
+        held_.nodeRate = false;
     }
 }
 
 std::string EngineSession::engineMoveText(const AdapterBoard& board, const MoveRecord& move) const {
-    std::string text =
-        engineFeatures.san ? writeAlgebraic(board, move, true) : writeCoordinate(move);
-    if (engineFeatures.usermove) text = "usermove " + text;
+    std::string text = features_.san ? writeAlgebraic(board, move, true) : writeCoordinate(move);
+    if (features_.usermove) text = "usermove " + text;
     return text;
 }
 
 void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsafeRestart) {
-    const bool analysing = request.infinite && adapterConfig.analyze;
+    const bool analysing = request.infinite && config_.analyze;
     const GameTrack& gui = request.game;
     const int guiCount = gui.count();
 
     // Engines come out of analysis in states of their own (GNU Chess no
     // longer plays after "exit"): a search after analysis starts from a new
     // game; stepping through analysis keeps the game and its "undo".
-    if (leftAnalysis_ && !analysing) engineGame_.reset();
-    leftAnalysis_ = false;
+    if (engineMode_ == EngineMode::LeftAnalysis) {
+        if (!analysing) engineGame_.reset();
+        engineMode_ = EngineMode::Forced;
+    }
     // A lifted depth limit or move time (or node rate) is followed by a
     // level, which sets the clock again.
-    const bool liftLimits =
-        (depthInForce_ && request.depth <= 0) ||
-        (moveTimeInForce_ && request.moveTimeMs <= 0 && !countsNodes(request)) ||
-        (npsInForce_ && !countsNodes(request));
+    const bool liftLimits = (held_.depth && request.depth <= 0) ||
+                            (held_.moveTime && request.moveTimeMs <= 0 && !countsNodes(request)) ||
+                            (held_.nodeRate && !countsNodes(request));
     // After analysis the level in force says nothing of the interface's
     // clock (and the engine's clock was not tracked): a search on the clock
     // gets its own.
-    const bool forceLevel = liftLimits || (levelStale_ && !request.untimed);
+    const bool forceLevel = liftLimits || (held_.levelNotForClock && !request.untimed);
 
     bool forced = false;
     const int engineCount = keptEngineMoves(request, forced);
@@ -235,7 +233,7 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
     }
 
     liftLimitsLocked(request);
-    if (request.untimed) levelStale_ = true;
+    if (request.untimed) held_.levelNotForClock = true;
     if ((!request.infinite || liftLimits) &&
         !timeControlLocked(request, guiCount, engineCount, newGame, forceLevel)) {
         engineGame_.reset();
@@ -250,7 +248,7 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
     }
     // An engine left in force mode (analysis left with "exit", moves set up
     // in force mode) does not start on a new move: it is told to go.
-    if (engineForced_) forced = true;
+    if (engineMode_ == EngineMode::Forced) forced = true;
     if (analysing && !forced) {
         forceLocked(forced);
     }
@@ -276,17 +274,17 @@ void EngineSession::synchroniseLocked(const SearchRequest& request, bool failsaf
         if (analysing) {
             send("analyze");
         } else {
-            const bool colours = engineFeatures.colors;
+            const bool colours = features_.colors;
             const bool whiteToMove = request.whiteToMove();
             if (colours && whiteToMove && enginePlaysBlack_) send("black");
             if (colours && !whiteToMove && !enginePlaysBlack_) send("white");
             clocksAndLimitsLocked(request);
             if (colours) send(whiteToMove ? "white" : "black");
             send("go");
-            engineForced_ = false;
+            engineMode_ = EngineMode::Playing;
         }
     } else {
-        engineForced_ = false;
+        engineMode_ = EngineMode::Playing;
     }
     enginePlaysBlack_ = !request.whiteToMove();
     // The engine's clock starts when the commands have been written (after

@@ -213,11 +213,13 @@ TEST(EndToEndTest, RequestsInterfacesDifferInWithTheRealEngine) {
     EXPECT_TRUE(mate == "c6b6" || mate == "c6c7") << mate;
 
     // A depth limit, then the clock: the engine searches deeper than the
-    // limit on its clock, and answers within it.
+    // limit on its clock (half a second a move, time enough for the eighth
+    // iteration, where its thinking lines begin, even in a slow build), and
+    // answers within it.
     session.send("position startpos moves e2e4 e7e5");
     session.send("go depth 2");
     session.expect("bestmove", SearchTimeoutMs);
-    session.send("go wtime 2000 btime 2000");
+    session.send("go wtime 30000 btime 30000");
     const Lines timed = session.linesUntil("bestmove", SearchTimeoutMs);
     bool deeper = false;
     for (const std::string& line : timed) deeper = deeper || line.rfind("info depth 8 ", 0) == 0;

@@ -18,6 +18,8 @@
 #   -g GAMES     games to play (default 2; colours alternate)
 #   -t SECONDS   base time per side (default 10)
 #   -i SECONDS   increment per move, may be fractional (default 0.1)
+#   -m MOVES     moves per time control: the base time comes again every
+#                MOVES moves, and there is no increment (-i is ignored)
 #   -p WHO       pondering: none (default), first, second or both
 #   -o DIR       where the PGN, XBoard's debug file and the logs go
 #                (default: a new temporary directory)
@@ -38,16 +40,17 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-games=2 base=10 increment=0.1 ponder=none out="" tries=1 build="$here/build/release" checkOnly="" extra=""
+games=2 base=10 increment=0.1 moves=0 ponder=none out="" tries=1 build="$here/build/release" checkOnly="" extra=""
 usage() {
     sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
     exit 2
 }
-while getopts "g:t:i:p:o:r:b:c:x:h" flag; do
+while getopts "g:t:i:m:p:o:r:b:c:x:h" flag; do
     case $flag in
     g) games=$OPTARG ;;
     t) base=$OPTARG ;;
     i) increment=$OPTARG ;;
+    m) moves=$OPTARG ;;
     p) ponder=$OPTARG ;;
     o) out=$OPTARG ;;
     r) tries=$OPTARG ;;
@@ -60,7 +63,7 @@ done
 shift $((OPTIND - 1))
 [ -n "$checkOnly" ] && [ $# -eq 0 ] || [ $# -eq 2 ] || usage
 case $ponder in none | first | second | both) ;; *) usage ;; esac
-[[ $games =~ ^[0-9]+$ && $tries =~ ^[0-9]+$ && $base =~ ^[0-9]+$ ]] || usage
+[[ $games =~ ^[0-9]+$ && $tries =~ ^[0-9]+$ && $base =~ ^[0-9]+$ && $moves =~ ^[0-9]+$ ]] || usage
 [[ $increment =~ ^[0-9]+(\.[0-9]+)?$ ]] || usage
 
 # One line per game from the PGN: the players, the result and the note of
@@ -218,7 +221,11 @@ ponderFlag=-xponder
 
 # Seconds one game may take at most: both clocks used up over a long game,
 # plus time to start and stop the engines.
-perGame=$(awk -v b="$base" -v i="$increment" 'BEGIN { printf "%d", 2 * (b + 150 * i) + 30 }')
+perGame=$(awk -v b="$base" -v i="$increment" -v m="$moves" '
+    BEGIN { printf "%d", (m > 0 ? 2 * b * int(250 / m + 1) : 2 * (b + 150 * i)) + 30 }')
+# The clock: base time and increment, or base time per MOVES moves.
+clockFlags=(-tc "$((base / 60)):$(printf %02d $((base % 60)))" -inc "$increment")
+[ "$moves" -gt 0 ] && clockFlags=(-tc "$((base / 60)):$(printf %02d $((base % 60)))" -mps "$moves" -inc -1)
 limit=$((games * perGame + 30))
 
 # Whether an engine of this run never answered its first commands: its
@@ -257,7 +264,7 @@ runMatch() {
             xboard -fcp "$firstProgram" -fd "$firstDir" -scp "$secondProgram" -sd "$secondDir" \
             "${uciFlags[@]}" -firstComputerString "$firstComputer" -secondComputerString "$secondComputer" \
             -adapterCommand 'polyglot -noini -log true -lf polyglot.log -ec "%fcp" -ed "%fd"' \
-            -mm -mg "$games" -tc "$((base / 60)):$(printf %02d $((base % 60)))" -inc "$increment" "$ponderFlag" \
+            -mm -mg "$games" "${clockFlags[@]}" "$ponderFlag" \
             -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/xboard.debug" \
             -xexit -xpopup -autoflag -testClaims true -checkMates true -materialDraws true \
             -trivialDraws true -adjudicateLossThreshold -1000 -adjudicateDrawMoves 200 \

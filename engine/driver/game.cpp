@@ -18,6 +18,7 @@ SearchLimits searchLimits(const Game& game) {
     limits.nodesPerSecond = state.nodesPerSecond;
     limits.engineSide = game.position.computerSide;
     limits.lastMoveTime = state.lastMoveTime;
+    limits.gamePly = gamePly(game);
     limits.ratingDiff = state.ratingDiff;
     limits.bookMode = state.bookMode;
     return limits;

@@ -161,6 +161,7 @@ void runMainLoop(Game& game) {
     EngineState& state = game.state;
     const Position& position = game.position;
     for (;;) {
+        bool pondered = false;
         if (state.playing && !state.forceMode) {
             if (position.sideToMove == position.computerSide) {
                 if (!makeRoomForMove(game)) {
@@ -174,13 +175,18 @@ void runMainLoop(Game& game) {
                 }
             } else if (position.ply != 1 && state.ponderEnabled && !state.analyzeMode) {
                 ponderOnce(game);
+                pondered = true;
             }
         }
         // A "?" is for the search that begins on this turn, or for none.
         state.moveNowPending = 0;
-        // A line that stopped the search runs at once; otherwise the loop
-        // pauses for at most 10 ms, or until a line arrives.
-        if (!lineHeld()) waitForInputLine(10);
+        // A line that stopped the search runs at once, and so does the
+        // engine's search when the opponent's move ended a ponder search (its
+        // clock runs); otherwise the loop pauses for at most 10 ms, or until
+        // a line arrives.
+        const bool engineToMove =
+            state.playing && !state.forceMode && position.sideToMove == position.computerSide;
+        if (!lineHeld() && !(pondered && engineToMove)) waitForInputLine(10);
         pollInput(game);
     }
 }

@@ -20,7 +20,10 @@ namespace {
 // Remaining depths in quarter plies that select the node type.
 constexpr int32_t ShallowDepthLimit = 12;   // 4..12: shallow node
 constexpr int32_t QuiescencePlyLimit = 48;  // beyond this ply every quiet node is a quiescence node
-constexpr int32_t PollInterval = 20001;
+// Nodes between two looks at the input and the clock: about half a
+// millisecond of search, so that a search ends close to its allotment even
+// on a loaded processor (a look without input costs a clock read).
+constexpr int32_t PollInterval = 4001;
 // Table depth of a tablebase score: deeper than any search result.
 constexpr int32_t TablebaseDepth = 48;
 

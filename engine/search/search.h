@@ -33,9 +33,12 @@ struct SearchLimits {
     int32_t baseTimeMs = 0;        // base time of the level
     int32_t incrementMs = 0;       // increment per move
     int32_t clockMs[2] = {0, 0};   // remaining clocks by colour
-    Colour engineSide = Black;     // whose clock sets the allotment
-    double lastMoveTime = 0.0;     // nowMs of the last move: time counts from here
-    int32_t ratingDiff = 0;        // engine minus opponent rating; draws score a fifth
+    // The game's ply counter at the root (1 at its first position): the
+    // moves the engine has made in the current time control follow from it.
+    int32_t gamePly = 1;
+    Colour engineSide = Black;  // whose clock sets the allotment
+    double lastMoveTime = 0.0;  // nowMs of the last move: time counts from here
+    int32_t ratingDiff = 0;     // engine minus opponent rating; draws score a fifth
     // Opening-book use for the root's book step: 0 off, 1 book, 2 learn.
     int32_t bookMode = 0;
     // "nps": a search for the engine's move counts this many nodes as a

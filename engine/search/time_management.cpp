@@ -13,6 +13,32 @@ bool hasClock(const SearchLimits& limits) {
            limits.secondsPerMove == 0;
 }
 
+// A move count below -4 (a negative "level") would divide by zero or by a
+// negative number; such a level is read like one without a move count.
+int64_t movesPerControl(const SearchLimits& limits) {
+    return limits.movesPerControl + int64_t{5} > 0 ? limits.movesPerControl : 64;
+}
+
+// The most a search may use on the clock: the clock without its reserve,
+// and with a move count, shared among the moves left to the control with
+// the overhead of each set aside.
+int64_t clockCeiling(const SearchLimits& limits) {
+    const int64_t clock = limits.clockMs[limits.engineSide];
+    const int64_t moves = movesPerControl(limits);
+    if (moves == 64 || moves <= 0) return std::max<int64_t>(clock - ClockReserveMs, 0);
+    // The side to move has made (ply - 1) / 2 moves, whichever side began.
+    const int64_t made = std::max<int64_t>(limits.gamePly - 1, 0) / 2;
+    const int64_t movesLeft = moves - made % moves;
+    const int64_t usable = clock - ClockReserveMs - movesLeft * MoveOverheadMs;
+    return std::max<int64_t>(usable / movesLeft, 0);
+}
+
+// A doubled allotment, within what the clock allows (never below the
+// allotment it doubles).
+double doubledWithinClock(const SearchLimits& limits, double allotted) {
+    return std::max(allotted, std::min(allotted * 2, static_cast<double>(clockCeiling(limits))));
+}
+
 }  // namespace
 
 double timeAllotment(const SearchLimits& limits) {
@@ -23,25 +49,26 @@ double timeAllotment(const SearchLimits& limits) {
     // every number here comes from a command and may be as large as 2^31 - 1.
     const int64_t increment = limits.incrementMs;
     const int64_t clock = limits.clockMs[limits.engineSide];
-    // A move count below -4 (a negative "level") would divide by zero or by a
-    // negative number; such a level is read like one without a move count.
-    const int64_t moves = limits.movesPerControl + int64_t{5} > 0 ? limits.movesPerControl : 64;
+    const int64_t moves = movesPerControl(limits);
     int64_t allotment = limits.baseTimeMs / (moves + 5) + increment / 2;
     // The time the engine can count on.
     const int64_t reserve = increment * 8 + clock;
     if ((16 * allotment > reserve && moves == 64) || 4 * allotment > reserve) {
         allotment = clock / 32 + increment / 4;
     }
-    // Never into the clock's reserve: where the rules above already leave
-    // it, this changes nothing.
-    allotment = std::min(allotment, std::max<int64_t>(clock - ClockReserveMs, 0));
+    // Never into the clock's reserve, and with a move count never more than
+    // the moves left to the control can each have: where the rules above
+    // already leave that, this changes nothing. (The rules count on the
+    // base time; a clock that runs behind it, because moves cost more than
+    // the engine sees, would otherwise run out before the control.)
+    allotment = std::min(allotment, clockCeiling(limits));
     return static_cast<double>(std::max<int64_t>(allotment, 0));
 }
 
 double extendForMateThreat(const SearchLimits& limits, double allotted, int32_t previousScore,
                            int32_t iteration, int32_t clockMs) {
     if (hasClock(limits) && previousScore <= -20000 && iteration > 5 && clockMs > 4 * allotted) {
-        return allotted * 2;
+        return doubledWithinClock(limits, allotted);
     }
     return allotted;
 }
@@ -50,7 +77,7 @@ double extendForFallingScore(const SearchLimits& limits, double allotted, int32_
                              int32_t previousSecondScore, int32_t iteration, int32_t clockMs) {
     if (hasClock(limits) && firstMoveScore + 80 < previousSecondScore && iteration > 6 &&
         clockMs > 8 * allotted) {
-        return allotted * 2;
+        return doubledWithinClock(limits, allotted);
     }
     return allotted;
 }

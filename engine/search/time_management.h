@@ -17,13 +17,19 @@ constexpr double PonderTimeMs = 100000000.0;
 // the clock below it.
 constexpr int32_t ClockReserveMs = 250;
 
+// Milliseconds each move costs the clock beyond the search (the interface's
+// and the pipes' share, the start and end of the search); under a move
+// count the clock is planned with this much set aside for every move left.
+constexpr int32_t MoveOverheadMs = 15;
+
 // The allotment in milliseconds for a search under limits (the clock is that
 // of limits.engineSide).
 double timeAllotment(const SearchLimits& limits);
 
 // Doubling rules, each returning the (possibly doubled) allotment. clockMs is
 // the clock of the side to move at the search root. Both apply to clocks
-// only: under a fixed time per move ("st") the move time holds.
+// only: under a fixed time per move ("st") the move time holds. A doubled
+// allotment stays within what the clock allows, as the allotment does.
 // A mate against the engine is in sight at the start of an iteration.
 double extendForMateThreat(const SearchLimits& limits, double allotted, int32_t previousScore,
                            int32_t iteration, int32_t clockMs);

@@ -53,7 +53,9 @@ TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
         {{"level 0 99999 0", "time 999999999"}, "31122951"},
         {{"level 40 5 0", "st 10", "time 100"}, "10000"},
         {{"level 40 5 0", "sd 5"}, "100000000000"},
-        {{"level 40 5 0", "time 500"}, "156"},
+        // 5 s left for the 40 moves to the control: an even share, less the
+        // reserve and 15 ms a move, (5000 - 250 - 600) / 40, not 5000 / 32.
+        {{"level 40 5 0", "time 500"}, "103"},
         {{"level 40 5 0", "otim 500"}, "6666"},
         // A clock sent while the engine played white stays white's clock.
         {{"black", "time 500", "white", "level 40 5 0"}, "6666"},
@@ -61,7 +63,7 @@ TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {
         // (black), so the clock goes to black, who plays the set-up game.
         {{"result *", "go", "time 500", std::string("setboard ") + beforeFoolsMateFen,
           "level 40 5 0"},
-         "156"},
+         "103"},
     };
     for (const auto& c : cases) {
         EngineSession engine;

@@ -1,11 +1,11 @@
 // Time allotment per search and the two doubling rules.
-#include "search/time_management.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <ostream>
 #include <string>
+
+#include "search/time_management.h"
 
 namespace {
 
@@ -13,6 +13,7 @@ namespace {
 struct TimeControl {
     int32_t depthLimit, analysing, secondsPerMove, movesPerControl, baseTimeMs, incrementMs,
         clockMs;
+    int32_t gamePly = 1;  // the game's ply counter at the search
 };
 
 // Limits of a search by the engine (black) under the control.
@@ -27,6 +28,7 @@ SearchLimits limitsOf(const TimeControl& control) {
     limits.engineSide = Black;
     limits.clockMs[Black] = control.clockMs;
     limits.clockMs[White] = 1;  // the opponent's clock plays no part
+    limits.gamePly = control.gamePly;
     return limits;
 }
 
@@ -37,7 +39,7 @@ struct AllotmentCase {
 };
 
 // depthLimit, analysing, secondsPerMove, movesPerControl, baseTimeMs,
-// incrementMs, clockMs
+// incrementMs, clockMs[, gamePly]
 const AllotmentCase allotmentCases[] = {
     {"level 40 5 0, 300 s left", {0, 0, 0, 40, 300000, 0, 300000}, 6666},
     {"level 0 5 0, 300 s left", {0, 0, 0, 64, 300000, 0, 300000}, 4347},
@@ -47,10 +49,30 @@ const AllotmentCase allotmentCases[] = {
      {0, 0, 0, 64, 120000, 12000, 123824 - 96000},
      7739},
     {"level 0 2 12, one ms less", {0, 0, 0, 64, 120000, 12000, 123823 - 96000}, 27823 / 32 + 3000},
-    {"level 40 5 0, 4 t exceeds the clock", {0, 0, 0, 40, 300000, 0, 26663}, 26663 / 32},
+    {"level 40 5 0, 4 t exceeds the clock, 2 moves to go",
+     {0, 0, 0, 40, 300000, 0, 26663, 77},
+     26663 / 32},
     {"level 40 5 0, 16 t exceeds the clock but there is a move count",
-     {0, 0, 0, 40, 300000, 0, 26664},
+     {0, 0, 0, 40, 300000, 0, 26664, 77},
      6666},
+    // With a move count, never more than an even share of the clock (less
+    // the reserve and 15 ms for each move) for the moves left to the
+    // control: the black engine at ply p has made (p - 1) / 2 moves.
+    {"level 40 5 0, 4 t exceeds the clock, 40 moves to go",
+     {0, 0, 0, 40, 300000, 0, 26663},
+     (26663 - 250 - 40 * 15) / 40},
+    {"level 40 0:05 0, first move", {0, 0, 0, 40, 5000, 0, 5000}, (5000 - 250 - 600) / 40},
+    {"level 40 0:05 0, 3 moves to go, 600 ms left",
+     {0, 0, 0, 40, 5000, 0, 600, 75},
+     (600 - 250 - 45) / 3},
+    {"level 40 0:05 0, 3 moves to go, 300 ms left", {0, 0, 0, 40, 5000, 0, 300, 75}, 1},
+    {"level 40 0:05 0, the last move of the control", {0, 0, 0, 40, 5000, 0, 1000, 79}, 111},
+    {"level 40 0:05 0, the first move of the next control",
+     {0, 0, 0, 40, 5000, 0, 5200, 81},
+     (5200 - 250 - 600) / 40},
+    {"level 40 0:05 0, the last move of the control at an even ply",
+     {0, 0, 0, 40, 5000, 0, 1000, 80},
+     111},
     {"st 10", {0, 0, 10, 64, 0, 0, 500}, 10000},
     {"sd 5", {5, 0, 0, 64, 0, 0, 100}, UnlimitedTimeMs},
     {"sd 5 wins over st", {5, 0, 10, 64, 0, 0, 100}, UnlimitedTimeMs},
@@ -126,6 +148,22 @@ TEST(TimeExtension, AFixedTimePerMoveIsNeverDoubled) {
         const SearchLimits limits = limitsOf(control);
         EXPECT_EQ(extendForMateThreat(limits, 1000, -29990, 9, 960000), 1000);
         EXPECT_EQ(extendForFallingScore(limits, 1000, -300, -100, 12, 960000), 1000);
+    }
+}
+
+// Doubled, an allotment stays within the clock's share for the moves left
+// to the control, and is never made smaller.
+TEST(TimeExtension, DoublingStaysWithinTheMovesLeft) {
+    // level 40 0:05 0, black to move with 3 moves to the control.
+    const struct {
+        int32_t clockMs;
+        double expected;
+    } cases[] = {{1000, 200}, {850, (850 - 250 - 45) / 3}, {450, 100}};
+    for (const auto& c : cases) {
+        const SearchLimits limits = limitsOf({0, 0, 0, 40, 5000, 0, c.clockMs, 75});
+        EXPECT_EQ(extendForMateThreat(limits, 100, -29990, 9, c.clockMs), c.expected) << c.clockMs;
+        EXPECT_EQ(extendForFallingScore(limits, 100, -300, -100, 12, c.clockMs), c.expected)
+            << c.clockMs;
     }
 }
 

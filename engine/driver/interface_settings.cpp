@@ -66,25 +66,15 @@ bool isPlainNumber(const char* text) {
     return true;
 }
 
-// The book option's values by book mode (0 off, 1 book, 2 learn), each the
-// command that switches to it.
+// The book option's values by book mode (0 off, 1 book, 2 learn), and the
+// command that switches to each.
 constexpr const char* BookModes[] = {"off", "book", "learn"};
-
-// Whether the book can be set to mode from where it is: on again and in
-// either mode from anywhere, but not back off.
-bool bookModeReachable(std::int32_t mode, std::int32_t current) {
-    return mode != 0 || current == 0;
-}
+constexpr const char* BookModeCommands[] = {"book off", "book", "learn"};
 
 void setBookMode(Game& game, const char* value, const char* line) {
     for (std::int32_t mode = 0; mode < 3; ++mode) {
         if (std::strcmp(value, BookModes[mode]) != 0) continue;
-        if (mode == game.state.bookMode) return;
-        if (!bookModeReachable(mode, game.state.bookMode)) {
-            printError("the book cannot be switched off", line);
-            return;
-        }
-        executeCommand(game, BookModes[mode]);
+        if (mode != game.state.bookMode) executeCommand(game, BookModeCommands[mode]);
         return;
     }
     printError("bad value", line);
@@ -94,15 +84,12 @@ void setBookMode(Game& game, const char* value, const char* line) {
 
 void announceSettingFeatures(const Game& game) {
     std::printf("feature egt=\"%s\"\n", TableFormat);
-    // The current mode is the default; only reachable modes are offered.
+    // The current mode is the default.
     const std::int32_t bookMode = game.state.bookMode;
     std::printf("feature option=\"%s -combo", BookOption);
-    const char* separator = " ";
-    for (std::int32_t mode = 0; mode < 3; ++mode) {
-        if (!bookModeReachable(mode, bookMode)) continue;
-        std::printf("%s%s%s", separator, mode == bookMode ? "*" : "", BookModes[mode]);
-        separator = " /// ";
-    }
+    for (std::int32_t mode = 0; mode < 3; ++mode)
+        std::printf("%s%s%s", mode == 0 ? " " : " /// ", mode == bookMode ? "*" : "",
+                    BookModes[mode]);
     std::printf("\"\n");
     // A quote would end the feature's text: such a path is not shown.
     const char* path = std::strchr(tablePath, '"') == nullptr ? tablePath : "";

@@ -55,10 +55,14 @@ TEST(ProtocolSettings, OptionLinesShowTheCurrentValues) {
         std::string book, path, hash, threads = "1";
     } cases[] = {
         {{}, "*off /// book /// learn", "", "16"},
-        {{"book"}, "*book /// learn", "", "16"},
-        {{"learn", "hash 64", "tbpath " + tables.path()}, "book /// *learn", tables.path(), "64"},
+        {{"book"}, "off /// *book /// learn", "", "16"},
+        {{"learn", "hash 64", "tbpath " + tables.path()},
+         "off /// book /// *learn",
+         tables.path(),
+         "64"},
+        {{"learn", "book off"}, "*off /// book /// learn", "", "16"},
         {{"option Book=book", "option Hash=32", "option Tablebase path=" + tables.path()},
-         "*book /// learn",
+         "off /// *book /// learn",
          tables.path(),
          "32"},
         {{"egtpath tarnwick " + tables.path()}, "*off /// book /// learn", tables.path(), "16"},
@@ -85,19 +89,25 @@ TEST(ProtocolSettings, DialogOptionsRunTheirCommands) {
     const TableDirectory tables;
     const struct {
         std::string option, command;
+        Lines before;  // sent to both engines first
     } cases[] = {
-        {"option Hash=64", "hash 64"},
-        {"option Hash=16", "hash 16"},
-        {"option Threads=0", "cores 0"},
-        {"option Threads=100000", "cores 100000"},
-        {"option Book=book", "book"},
-        {"option Book=learn", "learn"},
-        {"option Tablebase path=" + tables.path(), "tbpath " + tables.path()},
-        {"egtpath tarnwick " + tables.path(), "tbpath " + tables.path()},
+        {"option Hash=64", "hash 64", {}},
+        {"option Hash=16", "hash 16", {}},
+        {"option Threads=0", "cores 0", {}},
+        {"option Threads=100000", "cores 100000", {}},
+        {"option Book=book", "book", {}},
+        {"option Book=learn", "learn", {}},
+        {"option Book=off", "book off", {"book"}},
+        {"option Book=off", "book off", {"learn"}},
+        {"option Book=book", "book", {"learn"}},
+        {"option Tablebase path=" + tables.path(), "tbpath " + tables.path(), {}},
+        {"egtpath tarnwick " + tables.path(), "tbpath " + tables.path(), {}},
     };
     for (const auto& c : cases) {
         ScratchDirectory first, second;
         EngineSession byOption({}, true, first.path()), byCommand({}, true, second.path());
+        byOption.exchange(c.before);
+        byCommand.exchange(c.before);
         const Lines answer = byOption.exchange({c.option});
         EXPECT_FALSE(answer.empty()) << c.option;
         EXPECT_EQ(answer, byCommand.exchange({c.command})) << c.option;
@@ -134,6 +144,7 @@ TEST(ProtocolSettings, DialogValuesThatMeanNothingAreRefused) {
         {"egtpath tarnwickx /tables", {"Error (unknown table format): egtpath tarnwickx /tables"}},
         // Off while off: nothing to do.
         {"option Book=off", {}},
+        {"option Book=Off", {"Error (bad value): option Book=Off"}},
     };
     for (const auto& c : cases) EXPECT_EQ(engine.exchange({c.line}), c.answer) << c.line;
     // The engine goes on as before.

@@ -92,13 +92,16 @@ uint64_t stateOf(const ClassLayout& layout, const Placement& placement) {
     const KingFrames& k = kingFrames();
     const int whiteKing = placement.square[0];
     if (layout.pawns) return stateIn(layout, placement, k.pawnTransform[whiteKing]);
-    // A king on the a1-h8 diagonal leaves two frames; the smaller number wins.
+    // A king on the a1-h8 diagonal leaves two frames: the one with the Black
+    // king below the diagonal, or with that king on it too the one with the
+    // smaller number.
     const int t = k.pawnlessTransform[whiteKing];
-    uint64_t state = stateIn(layout, placement, t);
     const int square = geometry().transform[t][whiteKing];
-    if (fileOf(square) == rankOf(square))
-        state = std::min(state, stateIn(layout, placement, t ^ 4));
-    return state;
+    if (fileOf(square) != rankOf(square)) return stateIn(layout, placement, t);
+    const int blackKing = geometry().transform[t][placement.square[1]];
+    if (rankOf(blackKing) < fileOf(blackKing)) return stateIn(layout, placement, t);
+    if (rankOf(blackKing) > fileOf(blackKing)) return stateIn(layout, placement, t ^ 4);
+    return std::min(stateIn(layout, placement, t), stateIn(layout, placement, t ^ 4));
 }
 
 void placementOf(const ClassLayout& layout, uint64_t state, Placement& placement) {

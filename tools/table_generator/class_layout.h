@@ -41,8 +41,10 @@ struct Placement {
 // The state number of a placement: the placement is moved by the symmetry
 // that brings the White king into the part of the board the layout keeps
 // (of the two such symmetries of a king on the a1-h8 diagonal, the one that
-// gives the smaller number) and interchangeable men are sorted, so that all
-// images of one position get one number. The squares must be distinct.
+// puts the Black king below the diagonal, or with that king on it too the
+// one that gives the smaller number) and interchangeable men are sorted, so
+// that all images of one position get one number. The squares must be
+// distinct.
 uint64_t stateOf(const ClassLayout& layout, const Placement& placement);
 
 // The placement a state number stands for. Numbers that no position gets

@@ -34,6 +34,78 @@ inline bool kingAttacked(const ClassLayout& layout, const Placement& placement, 
     return false;
 }
 
+inline bool isLinePiece(int kind) {
+    return kind == Rook || kind == Bishop || kind == Queen;
+}
+
+// Whether a line piece of the kind on from would see target on an empty
+// board.
+inline bool onLineOf(int kind, int from, int target) {
+    const Geometry& g = geometry();
+    return (kind != Bishop && g.orthogonal[from][target]) ||
+           (kind != Rook && g.diagonal[from][target]);
+}
+
+// What lets most moves of a colour skip the test of its king's safety: a
+// move of a man other than the king, with the king not in check and the man
+// not pinned to it, leaves the king as safe as it was.
+struct KingSafety {
+    bool inCheck = false;
+    SquareSet pinned = 0;  // the colour's men between its king and a line piece
+    // Whether the move of the man from its square needs the full test.
+    bool needsTest(int man, int kingMan, int from) const {
+        return man == kingMan || inCheck || (pinned & bit(from));
+    }
+};
+
+inline KingSafety kingSafety(const ClassLayout& layout, const Placement& placement, int colour) {
+    const Geometry& g = geometry();
+    KingSafety safety;
+    const SquareSet occupied = occupancy(layout, placement);
+    const int king = placement.square[layout.kingSlot(colour)];
+    SquareSet own = 0;
+    for (int man = 0; man < layout.men; ++man)
+        if (layout.colour[man] == colour) own |= bit(placement.square[man]);
+    for (int man = 0; man < layout.men; ++man) {
+        if (layout.colour[man] == colour) continue;
+        const int from = placement.square[man], kind = layout.kind[man];
+        if (attacks(kind, layout.colour[man], from, king, occupied)) {
+            safety.inCheck = true;
+        } else if (isLinePiece(kind) && onLineOf(kind, from, king)) {
+            const SquareSet between = g.between[from][king] & occupied;
+            if ((between & (between - 1)) == 0 && (between & own)) safety.pinned |= between;
+        }
+    }
+    return safety;
+}
+
+// The same for the moves that could have led to a placement: whether, before
+// the move of one of the mover's men, the other side's king stood attacked.
+// Only that man on its former square can attack it then, unless another of
+// the mover's men gives check now or the square the man leaves opens a line.
+struct UnmoveSafety {
+    uint32_t checkers = 0;  // the mover's men attacking the king, one bit each
+    SquareSet lines = 0;    // squares between the king and the mover's line pieces
+    bool needsTest(int man, int to) const {
+        return (checkers & ~(1u << man)) || (lines & bit(to));
+    }
+};
+
+inline UnmoveSafety unmoveSafety(const ClassLayout& layout, const Placement& placement,
+                                 int mover) {
+    const Geometry& g = geometry();
+    UnmoveSafety safety;
+    const SquareSet occupied = occupancy(layout, placement);
+    const int king = placement.square[layout.kingSlot(1 - mover)];
+    for (int man = 0; man < layout.men; ++man) {
+        if (layout.colour[man] != mover) continue;
+        const int from = placement.square[man], kind = layout.kind[man];
+        if (attacks(kind, mover, from, king, occupied)) safety.checkers |= 1u << man;
+        if (isLinePiece(kind) && onLineOf(kind, from, king)) safety.lines |= g.between[from][king];
+    }
+    return safety;
+}
+
 // Squares distinct, kings apart, pawns off the first and last ranks.
 bool validPlacement(const ClassLayout& layout, const Placement& placement);
 

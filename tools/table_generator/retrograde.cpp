@@ -259,6 +259,34 @@ class ClassSolver {
         }
     }
 
+    // Calls visit(entry) for every entry of the task whose code is target.
+    // The codes are read eight at a time; while a pass runs no code becomes
+    // or stops being its target, so a code read while another thread
+    // changes it is as good as any.
+    template <typename Visit>
+    void forEachEntryWith(size_t task, uint8_t target, Visit&& visit) const {
+        if (task >= 2 * chunks_)
+            return forEachEntryOf(task, [&](uint64_t e) {
+                if (load(const_cast<ClassSolver*>(this)->valueOf(e)) == target) visit(e);
+            });
+        const int side = static_cast<int>(task / chunks_);
+        const uint64_t first = (task % chunks_) * ChunkStates;
+        const uint64_t last = std::min(first + ChunkStates, layout_.statesPerSide);
+        constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+        const uint64_t pattern = Ones * target;
+        for (uint64_t state = first; state < last; state += 8) {
+            const uint64_t word = __atomic_load_n(
+                reinterpret_cast<const uint64_t*>(value_[side] + state), __ATOMIC_RELAXED);
+            const uint64_t x = word ^ pattern;
+            // High bits of the bytes that may be zero (exact for the lowest).
+            for (uint64_t m = (x - Ones) & ~x & Highs; m; m &= m - 1) {
+                const int byte = __builtin_ctzll(m) >> 3;
+                if (static_cast<uint8_t>(word >> (8 * byte)) == target)
+                    visit(entry(side, state + static_cast<uint64_t>(byte)));
+            }
+        }
+    }
+
     uint64_t stateNumber(uint64_t e) const {
         return isEnPassant(e) ? epKey_[sideOf(e)][numberOf(e)] >> 6 : numberOf(e);
     }
@@ -268,22 +296,27 @@ class ClassSolver {
         for (int man = 2; man < layout_.men; ++man)
             if (layout_.sameAsPrevious[man] && placement.square[man - 1] >= placement.square[man])
                 return false;
-        const int king = placement.square[0];
-        if (!layout_.pawns && fileOf(king) == rankOf(king))
-            return stateOf(layout_, placement) == state;
-        return true;
+        if (!onDiagonal(placement.square[0])) return true;
+        const int blackKing = placement.square[1];
+        if (rankOf(blackKing) != fileOf(blackKing)) return rankOf(blackKing) < fileOf(blackKing);
+        return stateOf(layout_, placement) == state;
     }
+
+    // Whether a king on the square leaves two frames.
+    bool onDiagonal(int square) const { return !layout_.pawns && fileOf(square) == rankOf(square); }
 
     bool legal(const Placement& placement, uint64_t state, int side) const {
         return validPlacement(layout_, placement) && canonical(placement, state) &&
                !kingAttacked(layout_, placement, 1 - side);
     }
 
-    // Whether the moves of the placement keep the frame of its state number
-    // unless the White king moves.
-    bool framed(const Placement& placement) const {
-        const int king = placement.square[0];
-        return !layout_.pawns && fileOf(king) == rankOf(king);
+    // Whether a move of the man may take the placement out of the frame of
+    // its state number: a move of the White king, or without pawns, with that
+    // king on the diagonal, one of the Black king or any with the Black king
+    // on the diagonal as well.
+    bool framed(const Placement& placement, int man) const {
+        return man == 0 || (onDiagonal(placement.square[0]) &&
+                            (man == 1 || onDiagonal(placement.square[1])));
     }
 
     // The state number of a placement in the frame of the placement it was
@@ -382,7 +415,7 @@ class ClassSolver {
     // answer so.
     void addSuccessor(EntrySet& set, const Placement& before, const Placement& after, int side,
                       int man, uint64_t top) {
-        if (man == 0 || framed(before))
+        if (framed(before, man))
             return set.addFramed(entry(1 - side, stateOf(layout_, after)));
         const uint64_t state = sameFrameState(after, top);
         const int from = before.square[man], to = after.square[man];
@@ -447,10 +480,13 @@ class ClassSolver {
             }
         };
         const uint64_t top = stateNumber(e) / kingDigit_;
+        const KingSafety safety = kingSafety(layout_, placement, side);
         forEachMove(layout_, placement, side, [&](int man, int to, int promotion, int captured) {
             Placement after = placement;
             after.square[man] = to;
-            if (kingAttacked(layout_, after, side, captured)) return;
+            if (safety.needsTest(man, side, placement.square[man]) &&
+                kingAttacked(layout_, after, side, captured))
+                return;
             anyMove = true;
             if (promotion == NoMan && captured == NoMan)
                 return addSuccessor(successors, placement, after, side, man, top);
@@ -522,18 +558,24 @@ class ClassSolver {
                         set.add(entry(mover, sameFrameState(before, top)));
                 }
         } else {
-            const bool allFramed = framed(placement);
+            const UnmoveSafety safety = unmoveSafety(layout_, placement, mover);
+            const SquareSet occupied = occupancy(layout_, placement);
+            const int king = placement.square[layout_.kingSlot(side)];
             forEachUnmove(layout_, placement, mover, [&](int man, int from) {
                 Placement before = placement;
                 before.square[man] = from;
-                if (kingAttacked(layout_, before, side)) return;
+                const int to = placement.square[man];
+                if (safety.needsTest(man, to)
+                        ? kingAttacked(layout_, before, side)
+                        : attacks(layout_.kind[man], mover, from, king,
+                                  (occupied & ~bit(to)) | bit(from)))
+                    return;
                 // A two-step move the side to move can answer en passant
                 // leads to the position with that right, not to this one.
-                const int to = placement.square[man];
                 if (enPassantPossible_ && layout_.kind[man] == Pawn && std::abs(to - from) == 16 &&
                     canTakeEnPassant(placement, side, (from + to) / 2))
                     return;
-                if (man == 0 || allFramed)
+                if (framed(placement, man))
                     set.addFramed(entry(mover, stateOf(layout_, before)));
                 else
                     set.add(entry(mover, sameFrameState(before, top)));
@@ -567,11 +609,16 @@ class ClassSolver {
         const bool wins = isWinCode(target);
         tools::parallelFor(threads_, taskCount(), [&](size_t task, int) {
             uint64_t n = 0;
-            forEachEntryOf(task, [&](uint64_t e) {
-                if (load(valueOf(e)) != target) return;
+            forEachEntryWith(task, target, [&](uint64_t e) {
                 ++n;
                 EntrySet before;
                 predecessors(e, before);
+                // Their bytes lie far apart: ask for all before the first is
+                // needed (the counts' atomic changes would wait for each).
+                for (uint64_t p : before) {
+                    __builtin_prefetch(&valueOf(p));
+                    if (wins) __builtin_prefetch(&countOf(p));
+                }
                 for (uint64_t p : before) {
                     uint8_t& value = valueOf(p);
                     const uint8_t seen = load(value);

@@ -1,6 +1,7 @@
 #include "retrograde.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -172,7 +173,12 @@ class ClassSolver {
             for (int side : tableSides(table.id)) table.bytes[side] = &exits.table(table.id, side);
         });
         kingDigit_ = 1;
-        for (int man = 1; man < layout.men; ++man) kingDigit_ *= 64;
+        for (int man = layout.men - 1; man >= 1; --man) {
+            digitWeight_[man] = kingDigit_;
+            kingDigit_ *= 64;
+            interchangeable_[man] = layout.sameAsPrevious[man] ||
+                                    (man + 1 < layout.men && layout.sameAsPrevious[man + 1]);
+        }
         chunks_ = (layout.statesPerSide + ChunkStates - 1) / ChunkStates;
     }
 
@@ -315,8 +321,17 @@ class ClassSolver {
     // king on the diagonal, one of the Black king or any with the Black king
     // on the diagonal as well.
     bool framed(const Placement& placement, int man) const {
-        return man == 0 || (onDiagonal(placement.square[0]) &&
-                            (man == 1 || onDiagonal(placement.square[1])));
+        return man == 0 ||
+               (onDiagonal(placement.square[0]) && (man == 1 || onDiagonal(placement.square[1])));
+    }
+
+    // The state number after a move of the man from one square to another
+    // in the frame of the state it was made from: one digit changes, unless
+    // the man has interchangeable fellows, whose order may change too.
+    uint64_t movedState(uint64_t state, const Placement& after, int man, int from, int to) const {
+        if (!interchangeable_[man])
+            return state + static_cast<uint64_t>(to - from) * digitWeight_[man];
+        return sameFrameState(after, state / kingDigit_);
     }
 
     // The state number of a placement in the frame of the placement it was
@@ -414,11 +429,10 @@ class ClassSolver {
     // en-passant right when it is a two-step pawn move the other side can
     // answer so.
     void addSuccessor(EntrySet& set, const Placement& before, const Placement& after, int side,
-                      int man, uint64_t top) {
-        if (framed(before, man))
-            return set.addFramed(entry(1 - side, stateOf(layout_, after)));
-        const uint64_t state = sameFrameState(after, top);
+                      int man, uint64_t beforeState) {
+        if (framed(before, man)) return set.addFramed(entry(1 - side, stateOf(layout_, after)));
         const int from = before.square[man], to = after.square[man];
+        const uint64_t state = movedState(beforeState, after, man, from, to);
         if (enPassantPossible_ && layout_.kind[man] == Pawn && std::abs(to - from) == 16 &&
             canTakeEnPassant(after, 1 - side, (from + to) / 2)) {
             const int64_t number = enPassantNumber(1 - side, state, (from + to) / 2);
@@ -479,7 +493,7 @@ class ClassSolver {
                 longestLosingExit = std::max(longestLosingExit, codeMoves(code));
             }
         };
-        const uint64_t top = stateNumber(e) / kingDigit_;
+        const uint64_t state = stateNumber(e);
         const KingSafety safety = kingSafety(layout_, placement, side);
         forEachMove(layout_, placement, side, [&](int man, int to, int promotion, int captured) {
             Placement after = placement;
@@ -489,7 +503,7 @@ class ClassSolver {
                 return;
             anyMove = true;
             if (promotion == NoMan && captured == NoMan)
-                return addSuccessor(successors, placement, after, side, man, top);
+                return addSuccessor(successors, placement, after, side, man, state);
             leave(after, man, promotion, captured);
         });
         if (enPassantSquare != NoSquare)
@@ -517,10 +531,37 @@ class ClassSolver {
         }
     }
 
+    // Which codes a task's entries have had: a pass skips the tasks that
+    // never had its code.
+    size_t taskOf(uint64_t e) const {
+        if (!isEnPassant(e))
+            return static_cast<size_t>(sideOf(e)) * chunks_ + numberOf(e) / ChunkStates;
+        size_t task = 2 * chunks_ + numberOf(e) / ChunkStates;
+        if (sideOf(e) == 1) task += (epKey_[0].size() + ChunkStates - 1) / ChunkStates;
+        return task;
+    }
+    void noteCode(uint64_t e, uint8_t code) {
+        std::atomic_ref<uint64_t>(codesSeen_[taskOf(e)][code >> 6])
+            .fetch_or(uint64_t{1} << (code & 63), std::memory_order_relaxed);
+    }
+    bool hadCode(size_t task, uint8_t code) {
+        return std::atomic_ref<uint64_t>(codesSeen_[task][code >> 6])
+                       .load(std::memory_order_relaxed) >>
+                   (code & 63) &
+               1;
+    }
+
     void classifyAll() {
+        codesSeen_.assign(taskCount(), {});
         tools::parallelFor(threads_, taskCount(), [&](size_t task, int) {
             int pending = 0;
+            std::array<uint64_t, 4> seen = {};
             forEachEntryOf(task, [&](uint64_t e) {
+                struct Note {
+                    std::array<uint64_t, 4>& seen;
+                    uint8_t& value;
+                    ~Note() { seen[value >> 6] |= uint64_t{1} << (value & 63); }
+                } note{seen, valueOf(e)};
                 Placement placement;
                 placementOf(layout_, stateNumber(e), placement);
                 if (isEnPassant(e)) {
@@ -536,6 +577,7 @@ class ClassSolver {
                 }
                 classify(e, placement, NoSquare, pending);
             });
+            codesSeen_[task] = seen;
             raisePending(pending);
         });
     }
@@ -565,10 +607,9 @@ class ClassSolver {
                 Placement before = placement;
                 before.square[man] = from;
                 const int to = placement.square[man];
-                if (safety.needsTest(man, to)
-                        ? kingAttacked(layout_, before, side)
-                        : attacks(layout_.kind[man], mover, from, king,
-                                  (occupied & ~bit(to)) | bit(from)))
+                if (safety.needsTest(man, to) ? kingAttacked(layout_, before, side)
+                                              : attacks(layout_.kind[man], mover, from, king,
+                                                        (occupied & ~bit(to)) | bit(from)))
                     return;
                 // A two-step move the side to move can answer en passant
                 // leads to the position with that right, not to this one.
@@ -578,7 +619,7 @@ class ClassSolver {
                 if (framed(placement, man))
                     set.addFramed(entry(mover, stateOf(layout_, before)));
                 else
-                    set.add(entry(mover, sameFrameState(before, top)));
+                    set.add(entry(mover, movedState(state, before, man, to, from)));
             });
             set.finish();
         }
@@ -608,6 +649,7 @@ class ClassSolver {
         std::atomic<bool> beyond{false};
         const bool wins = isWinCode(target);
         tools::parallelFor(threads_, taskCount(), [&](size_t task, int) {
+            if (!hadCode(task, target)) return;
             uint64_t n = 0;
             forEachEntryWith(task, target, [&](uint64_t e) {
                 ++n;
@@ -631,14 +673,17 @@ class ClassSolver {
                         if (left == 0)
                             throw std::logic_error(layout_.signature + ": a count below zero");
                         const uint8_t exits = exitsOf(p);
-                        if (left == 1 && !(exits & DrawingExit))
-                            store(value, lossCode(std::max(level, exits & 0x7F)));
+                        if (left == 1 && !(exits & DrawingExit)) {
+                            const uint8_t code = lossCode(std::max(level, exits & 0x7F));
+                            store(value, code);
+                            noteCode(p, code);
+                        }
                     } else if (seen == Undecided ||
                                (isWinCode(seen) && codeMoves(seen) > level + 1)) {
                         if (level == LongestLevel)
                             beyond = true;
                         else
-                            store(value, winCode(level + 1));
+                            store(value, winCode(level + 1)), noteCode(p, winCode(level + 1));
                     }
                 }
             });
@@ -692,11 +737,14 @@ class ClassSolver {
     bool enPassantPossible_ = false;
     ExitTable exit_[2][TbKinds + 1][TbKinds + 1];
     uint64_t kingDigit_ = 1;
+    uint64_t digitWeight_[MaxMen] = {};
+    bool interchangeable_[MaxMen] = {};
     uint64_t chunks_ = 0;
     std::atomic<int> pending_{0};
     uint8_t* value_[2] = {};
     std::unique_ptr<uint8_t[]> count_[2], exits_[2];
-    std::vector<uint64_t> epKey_[2];  // state << 6 | square, ascending
+    std::vector<std::array<uint64_t, 4>> codesSeen_;  // per task of a pass
+    std::vector<uint64_t> epKey_[2];                  // state << 6 | square, ascending
     std::vector<uint8_t> epValue_[2], epCount_[2], epExits_[2];
 };
 

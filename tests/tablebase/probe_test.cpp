@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "position/attack_tables.h"
 #include "position/setup.h"
+#include "retrograde.h"
 #include "table_directory.h"
 #include "tablebase/block_cache.h"
 #include "tablebase/probe.h"
@@ -119,6 +120,38 @@ TEST_F(TablebaseProbe, StoredBytesAndTheirValues) {
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ(readTableValue(Kqk, 0, static_cast<uint32_t>(100 + i)), values[i].second)
             << int{values[i].first};
+}
+
+// Every distance the table generator writes reads back as that distance: a
+// win in w moves as 32,767 - w, a loss after m moves as m - 32,766, out to the
+// far end of the byte scale (a win in 127, a loss after 126) and kppkp's
+// seven losses after 127 moves, which the probe knows by their entries.
+TEST_F(TablebaseProbe, GeneratorsDistancesReadBackAsTheyWereMeant) {
+    std::vector<std::pair<uint32_t, int8_t>> entries;
+    for (int moves = 1; moves <= tbgen::LongestWin; ++moves)
+        entries.push_back({static_cast<uint32_t>(moves), tbgen::winIn(moves)});
+    for (int moves = 0; moves <= tbgen::LongestLoss; ++moves)
+        entries.push_back({static_cast<uint32_t>(1000 + moves), tbgen::lossAfter(moves)});
+    directory_.write("kqk.nbw", tableBytes(KqkWhiteSize, entries));
+    directory_.write("kppkp.nbb.emd", zeroCompressed(89391280));
+    tbpath(directory_.path());
+    for (int moves = 1; moves <= tbgen::LongestWin; ++moves) {
+        EXPECT_EQ(readTableValue(Kqk, 0, static_cast<uint32_t>(moves)), 32767 - moves) << moves;
+        EXPECT_TRUE(tbgen::isWin(tbgen::winIn(moves)));
+        EXPECT_EQ(tbgen::winMoves(tbgen::winIn(moves)), moves);
+    }
+    for (int moves = 0; moves <= tbgen::LongestLoss; ++moves) {
+        EXPECT_EQ(readTableValue(Kqk, 0, static_cast<uint32_t>(1000 + moves)), moves - 32766)
+            << moves;
+        EXPECT_TRUE(tbgen::isLoss(tbgen::lossAfter(moves)));
+        EXPECT_EQ(tbgen::lossMoves(tbgen::lossAfter(moves)), moves);
+    }
+    for (uint32_t index : tbgen::kppkpLongLosses) {
+        EXPECT_EQ(readTableValue(Kppkp, 1, index), 127 - 32766) << index;
+        EXPECT_TRUE(tbgen::isBeyondTheScale(Kppkp, 1, index));
+        EXPECT_FALSE(tbgen::isBeyondTheScale(Kppkp, 0, index));
+    }
+    EXPECT_FALSE(tbgen::isBeyondTheScale(Kppkp, 1, 56802429u));
 }
 
 TEST_F(TablebaseProbe, ScoresPreferQuickWinsAndSlowLosses) {

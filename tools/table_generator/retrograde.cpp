@@ -555,29 +555,22 @@ class ClassSolver {
         codesSeen_.assign(taskCount(), {});
         tools::parallelFor(threads_, taskCount(), [&](size_t task, int) {
             int pending = 0;
-            std::array<uint64_t, 4> seen = {};
+            std::array<uint64_t, 4>& seen = codesSeen_[task];
             forEachEntryOf(task, [&](uint64_t e) {
-                struct Note {
-                    std::array<uint64_t, 4>& seen;
-                    uint8_t& value;
-                    ~Note() { seen[value >> 6] |= uint64_t{1} << (value & 63); }
-                } note{seen, valueOf(e)};
                 Placement placement;
                 placementOf(layout_, stateNumber(e), placement);
                 if (isEnPassant(e)) {
                     classify(e, placement, static_cast<int>(epKey_[sideOf(e)][numberOf(e)] & 63),
                              pending);
-                    return;
+                } else if (legal(placement, numberOf(e), sideOf(e))) {
+                    classify(e, placement, NoSquare, pending);
+                } else {
+                    valueOf(e) = Undecided;
+                    countOf(e) = NoPosition;
+                    exitsOf(e) = 0;
                 }
-                if (!legal(placement, numberOf(e), sideOf(e))) {
-                    value_[sideOf(e)][numberOf(e)] = Undecided;
-                    count_[sideOf(e)][numberOf(e)] = NoPosition;
-                    exits_[sideOf(e)][numberOf(e)] = 0;
-                    return;
-                }
-                classify(e, placement, NoSquare, pending);
+                seen[valueOf(e) >> 6] |= uint64_t{1} << (valueOf(e) & 63);
             });
-            codesSeen_[task] = seen;
             raisePending(pending);
         });
     }

@@ -200,7 +200,7 @@ int run(const Settings& settings, const std::vector<Job>& jobs) {
                 if (!store.held(exitId, side)) wanted += tbClasses[exitId].expectedEntries[side];
         if (!store.makeRoom(wanted, exits)) {
             std::fprintf(stderr,
-                         "tbgen: %s does not fit in %.1f GB: it needs %.1f GB beside the %.1f GB "
+                         "tbgen: %s does not fit in %.2f GB: it needs %.2f GB beside the %.2f GB "
                          "of tables it reads\n",
                          signature, static_cast<double>(store.budget()) / GiB,
                          static_cast<double>(wanted) / GiB,
@@ -223,6 +223,11 @@ int run(const Settings& settings, const std::vector<Job>& jobs) {
         for (int side : tbgen::tableSides(id)) {
             std::vector<uint8_t> table = tbgen::tableBytes(solved, side, settings.threads);
             summary.side[side] = tbgen::summarizeSide(id, side, table);
+            if (!solved.beyondScale[side].empty())
+                progress.line(std::string(signature) + ": " +
+                              std::to_string(solved.beyondScale[side].size()) +
+                              " positions lost after 127 moves, at the entries the engine reads "
+                              "as such");
             if (jobs[j].write) {
                 const std::string path = tbgen::tablePath(settings.directory, id, side, false);
                 if (settings.plain && !tbgen::writeWholeFile(path, table)) {
@@ -254,6 +259,27 @@ int run(const Settings& settings, const std::vector<Job>& jobs) {
         progress.finished(entriesOf(id), true);
     }
     progress.end();
+    if (settings.resume) {
+        // The whole set's sizes: the files as they are, and what the plain
+        // form takes (a byte per entry).
+        uint64_t files = 0, compressed = 0, plain = 0;
+        for (const Job& job : jobs)
+            for (int side : tbgen::tableSides(job.id)) {
+                ++files;
+                plain += tbClasses[job.id].expectedEntries[side];
+                std::error_code error;
+                const uintmax_t size = std::filesystem::file_size(
+                    tbgen::tablePath(settings.directory, job.id, side, true), error);
+                if (!error) compressed += size;
+            }
+        std::printf(
+            "set of %zu classes in %llu files: %.3f GB compressed, %.3f GB plain (%llu and "
+            "%llu bytes), %.0f s\n",
+            jobs.size(), static_cast<unsigned long long>(files),
+            static_cast<double>(compressed) / 1e9, static_cast<double>(plain) / 1e9,
+            static_cast<unsigned long long>(compressed), static_cast<unsigned long long>(plain),
+            progress.elapsed());
+    }
     return 0;
 }
 
@@ -291,7 +317,7 @@ int main(int argc, char** argv) {
             if (threads < 1 || threads != static_cast<int>(threads)) return usage();
             settings.threads = static_cast<int>(threads);
         } else if (argument == "--memory") {
-            const double gigabytes = number(0.1, 1 << 20);
+            const double gigabytes = number(0.01, 1 << 20);
             if (gigabytes < 0) return usage();
             settings.memory = static_cast<uint64_t>(gigabytes * GiB);
         } else if (!argument.empty() && argument[0] == '-') {

@@ -540,9 +540,13 @@ class ClassSolver {
         if (sideOf(e) == 1) task += (epKey_[0].size() + ChunkStates - 1) / ChunkStates;
         return task;
     }
+    // Most notes are already there: only a new one is written, so that the
+    // threads do not take the word from one another for nothing.
     void noteCode(uint64_t e, uint8_t code) {
-        std::atomic_ref<uint64_t>(codesSeen_[taskOf(e)][code >> 6])
-            .fetch_or(uint64_t{1} << (code & 63), std::memory_order_relaxed);
+        std::atomic_ref<uint64_t> word(codesSeen_[taskOf(e)][code >> 6]);
+        const uint64_t bit = uint64_t{1} << (code & 63);
+        if (!(word.load(std::memory_order_relaxed) & bit))
+            word.fetch_or(bit, std::memory_order_relaxed);
     }
     bool hadCode(size_t task, uint8_t code) {
         return std::atomic_ref<uint64_t>(codesSeen_[task][code >> 6])

@@ -86,12 +86,12 @@ TEST(TbgenRuns, AllSolvesEachClassOnceAndPicksUpWhereItStopped) {
     ASSERT_EQ(first.status, 0) << first.text();
     for (const std::string& signature : ThreeMen)
         EXPECT_EQ(first.count(signature + " solved"), 1) << signature << "\n" << first.text();
-    // Compressed by default, every file under its own name, nothing left
-    // over.
-    const std::vector<std::string> expected = {
-        "kbk.nbb.emd", "kbk.nbw.emd", "kpk.nbb.emd", "kpk.nbw.emd", "knk.nbb.emd",
-        "knk.nbw.emd", "kqk.nbb.emd", "kqk.nbw.emd", "krk.nbb.emd", "krk.nbw.emd"};
-    std::vector<std::string> sortedExpected = expected;
+    // Compressed by default, every file under its own name beside the
+    // class's summary, nothing left over.
+    std::vector<std::string> sortedExpected;
+    for (const std::string& signature : ThreeMen)
+        for (const char* ending : {".nbb.emd", ".nbw.emd", ".txt"})
+            sortedExpected.push_back(signature + ending);
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(filesIn(tables.path()), sortedExpected);
     const std::string kqk = readFile(tables.path() / "kqk.nbw.emd");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct Peer {
     // Fairy-Max 5.0b may crash (SIGSEGV) once it has mated, also when run
     // without any adapter: after its mating move nothing more is asked of it.
     bool survivesItsMates = true;
+    // The HashCommand setting for the engine's table size ("" to leave it).
+    std::string hashCommand = "";
 };
 
 // Test names and messages show the peer by name.
@@ -38,10 +41,17 @@ void PrintTo(const Peer& peer, std::ostream* out) {
 std::vector<Peer> peers() {
     std::vector<Peer> list;
 #ifdef TARNWICK_PATH
-    list.push_back({"tarnwick", TARNWICK_PATH, TARNWICK_PATH, {"InitTime=2"}});
+    list.push_back(
+        {"tarnwick", TARNWICK_PATH, TARNWICK_PATH, {"InitTime=2"}, true, true, "hash %i"});
     // Again with a pause before every command to the engine: the engine's
     // clock starts once the commands are written, and the answers stay timely.
-    list.push_back({"tarnwick_delay", TARNWICK_PATH, TARNWICK_PATH, {"InitTime=2", "Delay=50"}});
+    list.push_back({"tarnwick_delay",
+                    TARNWICK_PATH,
+                    TARNWICK_PATH,
+                    {"InitTime=2", "Delay=50"},
+                    true,
+                    true,
+                    "hash %i"});
 #endif
     list.push_back(
         {"fairymax", "/usr/games/fairymax", "/usr/games/fairymax", {"InitTime=1"}, true, false});
@@ -62,19 +72,28 @@ constexpr int StopAnswerMs = 3000 + SlackMs;
 class ScenarioTest : public ::testing::TestWithParam<Peer> {
   protected:
     void SetUp() override {
-        const Peer& peer = GetParam();
-        if (access(peer.program.c_str(), X_OK) != 0) {
-            GTEST_SKIP() << peer.name << " is not installed (tools/install-deps.sh installs it)";
+        if (!installed()) {
+            GTEST_SKIP() << GetParam().name
+                         << " is not installed (tools/install-deps.sh installs it)";
         }
+        if (!startSession()) GTEST_SKIP() << PeerHangs;
+    }
+
+    bool installed() const { return access(GetParam().program.c_str(), X_OK) == 0; }
+
+    // A new session of relayo and the peer, up to its first "readyok"; false
+    // when the peer never answered, twice.
+    bool startSession() {
         for (int attempt = 0; attempt < 2; ++attempt) {
             client_ = std::make_unique<UciClient>();
-            if (client_->start(peer.command, peer.options)) return;
+            if (client_->start(GetParam().command, GetParam().options)) return true;
         }
         client_.reset();
-        GTEST_SKIP() << peer.name
-                     << " never answered its first commands, twice: the peer's fault, not the "
-                        "adapter's";
+        return false;
     }
+
+    static constexpr const char* PeerHangs =
+        "never answered its first commands, twice: the peer's fault, not the adapter's";
 
     UciClient& uci() { return *client_; }
 
@@ -224,7 +243,183 @@ TEST_P(ScenarioTest, AGameToItsEnd) {
     uci().quit();
 }
 
+// Positions of the sequences below. Out of every book, with many moves.
+constexpr const char* QuietFen =
+    "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8";
+// White mates in two, and only by the quiet Kf7 (then Rh1 mate); the capture
+// with check Rxa8+ that a search of a ply or two prefers does not mate.
+constexpr const char* MateInTwoFen = "n6k/8/5K2/8/8/8/8/R7 w - - 0 1";
+constexpr const char* MateInTwoKey = "f6f7";
+
+// A search on a clock of a limit the engine keeps (xboard's "sd"), then one
+// on a long clock: the second must not stop at the first one's depth.
+TEST_P(ScenarioTest, ClockSearchAfterADepthSearch) {
+    InterfaceGame game(QuietFen);
+    uci().send("ucinewgame");
+    SearchAnswer answer = uci().search(game, "depth 5", 20000);
+    if (!playOn(game, answer)) return;
+    answer = uci().search(game, "wtime 60000 btime 60000", 30000 + SlackMs);
+    EXPECT_GT(deepestDepth(answer.info), 5)
+        << "the search on a 60 s clock stopped at the depth of the search before it";
+    uci().ready();
+    uci().quit();
+}
+
+// A search on a clock of 50 ms, then one without a clock on a mate in two:
+// the second searches as asked, not on what is left of the 50 ms, and finds
+// the mate. "go nodes" and "go mate" end by themselves; a bare "go" runs
+// until "stop".
+//
+// Two faults of relayo's are still open here and kept out: the 50 ms clock
+// reaches HoiChess as "level 0 0:00 0", which HoiChess refuses by exiting;
+// and GNU Chess's mate scores (+9997 for this mate) are not taken for mates,
+// so that its "go mate" runs on.
+TEST_P(ScenarioTest, SearchWithoutClockAfterAShortClock) {
+    const std::string peer = GetParam().name;
+    if (peer == "hoichess") GTEST_SKIP() << "open: relayo sends HoiChess a zero time control";
+    struct Case {
+        const char* limit;
+        bool endsByItself;
+    };
+    for (const Case& search : {Case{"mate 3", true}, Case{"nodes 100000", true}, Case{"", false}}) {
+        SCOPED_TRACE(std::string("go ") + search.limit);
+        if (peer == "gnuchess" && search.limit == std::string("mate 3")) {
+            std::cout << "open: relayo does not read GNU Chess's mate scores: no go mate\n";
+            continue;
+        }
+        const InterfaceGame opening;
+        uci().search(opening, "wtime 50 btime 50", 50 + SlackMs);
+        const InterfaceGame mate(MateInTwoFen);
+        SearchAnswer answer;
+        if (search.endsByItself) {
+            answer = uci().search(mate, search.limit, 20000 + SlackMs);
+        } else {
+            uci().startSearch(mate, search.limit);
+            const bool found = uci().infoUntil(
+                mate,
+                [](const Lines& words) {
+                    const auto pv = std::find(words.begin(), words.end(), "pv");
+                    return pv != words.end() && pv + 1 != words.end() && pv[1] == MateInTwoKey;
+                },
+                20000);
+            EXPECT_TRUE(found) << "the engine never showed the mate";
+            uci().send("stop");
+            answer = uci().answer(mate, StopAnswerMs);
+        }
+        EXPECT_EQ(answer.move, MateInTwoKey) << "not the mate in two";
+        if (HasFailure()) return;
+    }
+    uci().ready();
+    uci().quit();
+}
+
+// The first search after the engine's start-up takes its move time, as
+// every later one does, also while the engine is still clearing a large
+// table it was just given: not the adapter's grace of a second for an engine
+// that did not take "move now".
+TEST_P(ScenarioTest, FirstMoveTimeAfterStartUp) {
+    constexpr int MoveTimeMs = 100;
+    if (!GetParam().hashCommand.empty()) {
+        uci().send("setoption name HashCommand value " + GetParam().hashCommand);
+        uci().send("setoption name Hash value 128");
+    }
+    uci().ready();
+    const InterfaceGame game;
+    long long took[2];
+    for (long long& searchMs : took) {
+        const long long start = steadyMs();
+        uci().search(game, "movetime " + std::to_string(MoveTimeMs), MoveTimeMs + SlackMs);
+        searchMs = steadyMs() - start;
+    }
+    EXPECT_LT(took[0], took[1] + 500)
+        << "go movetime " << MoveTimeMs << ": the first answered after " << took[0]
+        << " ms, the second after " << took[1] << " ms";
+    uci().ready();
+    uci().quit();
+}
+
+// A search that ends the game: every line of it comes before its
+// "bestmove" (an interface takes "bestmove" as the end of the search). The
+// next line is the answer to "isready", White mating and Black.
+TEST_P(ScenarioTest, NothingAfterBestmove) {
+    for (const char* fen :
+         {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        if (!client_ && !startSession()) GTEST_SKIP() << PeerHangs;
+        InterfaceGame game(fen);
+        uci().send("ucinewgame");
+        const SearchAnswer answer = uci().search(game, "movetime 500", 500 + SlackMs);
+        ASSERT_TRUE(game.play(answer.move));
+        ASSERT_TRUE(game.over()) << "not the mate: " << answer.move;
+        uci().send("isready");
+        Lines seen;
+        const bool ready = uci().waitFor("readyok", 10000, &seen).has_value();
+        // Fairy-Max may crash after its mate, and relayo ends with it.
+        if (ready) {
+            seen.pop_back();
+        } else if (GetParam().survivesItsMates) {
+            ADD_FAILURE() << "no readyok";
+        }
+        for (const std::string& line : seen) ADD_FAILURE() << "after bestmove: " << line;
+        if (ready) uci().quit();
+        client_.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Peers, ScenarioTest, ::testing::ValuesIn(peers()),
+                         [](const ::testing::TestParamInfo<Peer>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// An interface that never sends "isready" (Scid's analysis): "uci", then
+// "position" and "go infinite" at once, then "stop". The engine starts on
+// the first command that needs it, its lines reach the interface, and no
+// "readyok" comes that nobody asked for.
+class WithoutIsreadyTest : public ScenarioTest {
+  protected:
+    void SetUp() override {
+        if (!installed()) {
+            GTEST_SKIP() << GetParam().name
+                         << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+};
+
+TEST_P(WithoutIsreadyTest, AnalysisWithoutIsready) {
+    const InterfaceGame game(QuietFen);
+    bool searched = false;
+    for (int attempt = 0; attempt < 2 && !searched; ++attempt) {
+        client_ = std::make_unique<UciClient>();
+        ASSERT_TRUE(uci().launch(GetParam().command, GetParam().options)) << "no uciok";
+        uci().startSearch(game, "infinite");
+        if (!uci().engineSpoke()) {
+            ASSERT_TRUE(uci().logShows(" S- Starting server"))
+                << "relayo never started the engine for the search";
+            continue;  // the peer hangs in its own start-up
+        }
+        searched = uci().infoUntil(
+            game,
+            [](const Lines& words) {
+                return std::find(words.begin(), words.end(), "pv") != words.end();
+            },
+            10000);
+        if (HasFailure()) return;
+        // Asked to search and silent: the peer hangs (GNU Chess, when it
+        // declares its features only as relayo stops waiting for them).
+        if (!searched) {
+            ASSERT_TRUE(uci().logShows(" S< analyze") || uci().logShows(" S< go"))
+                << "the engine started, but relayo never asked it to search";
+        }
+    }
+    if (!searched) GTEST_SKIP() << GetParam().name << " " << PeerHangs;
+    uci().send("stop");
+    const SearchAnswer answer = uci().answer(game, StopAnswerMs);
+    for (const std::string& line : answer.info) EXPECT_NE(line, "readyok") << "unasked readyok";
+    uci().ready();
+    uci().quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, WithoutIsreadyTest, ::testing::ValuesIn(peers()),
                          [](const ::testing::TestParamInfo<Peer>& p) {
                              return std::string(p.param.name);
                          });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,18 @@ std::string InterfaceGame::anyMove() const {
     return legal.count == 0 ? "" : writeCoordinate(legal.moves[0]);
 }
 
-bool UciClient::start(const std::string& engineCommand, const std::vector<std::string>& options) {
+int deepestDepth(const Lines& info) {
+    int deepest = 0;
+    for (const std::string& line : info) {
+        const std::vector<std::string> words = splitWords(line);
+        for (size_t i = 1; i + 1 < words.size(); ++i) {
+            if (words[i] == "depth") deepest = std::max(deepest, std::atoi(words[i + 1].c_str()));
+        }
+    }
+    return deepest;
+}
+
+bool UciClient::launch(const std::string& engineCommand, const std::vector<std::string>& options) {
     char pattern[] = "/tmp/relayo-scenario-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (made == nullptr) return false;
@@ -87,13 +99,19 @@ bool UciClient::start(const std::string& engineCommand, const std::vector<std::s
     config.close();
     relayo_ = std::make_unique<ChildProcess>(std::vector<std::string>{RELAYO_PATH}, directory_);
     send("uci");
-    if (!waitFor("uciok", StartTimeoutMs)) return false;
+    return waitFor("uciok", StartTimeoutMs).has_value();
+}
+
+bool UciClient::start(const std::string& engineCommand, const std::vector<std::string>& options) {
+    if (!launch(engineCommand, options)) return false;
     send("isready");
     if (!relayo_->waitForPrefix("readyok", StartTimeoutMs)) return false;
-    // The adapter goes on after InitTime whether or not the engine spoke; an
-    // engine that has not declared a single feature by now hangs in its own
-    // start-up.
-    return waitForFileText(directory_ + "/Relayo.log", " S> feature ", FeatureTimeoutMs);
+    // The adapter goes on after InitTime whether or not the engine spoke.
+    return engineSpoke();
+}
+
+bool UciClient::engineSpoke() const {
+    return logShows(" S> feature ", FeatureTimeoutMs);
 }
 
 UciClient::~UciClient() {
@@ -220,6 +238,31 @@ Lines UciClient::quietFor(int quietMs, const InterfaceGame& game) {
         if (startsWith(line, "info")) checkInfo(line, game);
     }
     return lines;
+}
+
+bool UciClient::infoUntil(const InterfaceGame& game, const std::function<bool(const Lines&)>& match,
+                          int timeoutMs) {
+    const long long deadline = steadyMs() + timeoutMs;
+    for (long long now = steadyMs(); now < deadline; now = steadyMs()) {
+        const std::optional<std::string> line = relayo_->readLine(static_cast<int>(deadline - now));
+        if (!line && relayo_->outputClosed()) return false;
+        if (!line) continue;
+        EXPECT_TRUE(isUciLine(*line)) << "not a UCI line: " << *line;
+        if (startsWith(*line, "bestmove")) {
+            ADD_FAILURE() << "unasked bestmove: " << *line
+                          << "\nposition: " << game.positionCommand();
+            return false;
+        }
+        EXPECT_NE(*line, "readyok") << "a readyok nobody asked for";
+        if (!startsWith(*line, "info")) continue;
+        checkInfo(*line, game);
+        if (match(splitWords(*line))) return true;
+    }
+    return false;
+}
+
+bool UciClient::logShows(const std::string& text, int timeoutMs) const {
+    return waitForFileText(directory_ + "/Relayo.log", text, timeoutMs);
 }
 
 void UciClient::quit() {

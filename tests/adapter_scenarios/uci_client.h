@@ -4,6 +4,7 @@
 // position asked, in time, and "info" lines of that search only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,11 +43,17 @@ struct SearchAnswer {
     Lines info;          // the info lines before it
 };
 
+// The deepest "info depth" among the lines (0 when none has one).
+int deepestDepth(const Lines& info);
+
 class UciClient {
   public:
     // Starts relayo on the engine command; false when the engine never
     // answered its start-up (the first "isready").
     bool start(const std::string& engineCommand, const std::vector<std::string>& options);
+    // Starts relayo and asks "uci" only, as an interface that never sends
+    // "isready" does; false when "uciok" never came.
+    bool launch(const std::string& engineCommand, const std::vector<std::string>& options);
     ~UciClient();
 
     void send(const std::string& line);
@@ -70,6 +77,17 @@ class UciClient {
     // The lines that arrive in the next quietMs, each checked against game
     // (no bestmove allowed).
     Lines quietFor(int quietMs, const InterfaceGame& game);
+    // Reads the lines of a running search, each checked against game (no
+    // bestmove allowed), until the words of an "info" line satisfy the
+    // predicate; false when none did within timeoutMs.
+    bool infoUntil(const InterfaceGame& game, const std::function<bool(const Lines&)>& match,
+                   int timeoutMs);
+
+    // True once the engine has declared a feature (bounded): an engine that
+    // has not by then hangs in its own start-up.
+    bool engineSpoke() const;
+    // True once relayo's log holds the text, false when timeoutMs pass first.
+    bool logShows(const std::string& text, int timeoutMs = 0) const;
 
     void quit();
     const std::string& directory() const { return directory_; }

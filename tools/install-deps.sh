@@ -10,8 +10,15 @@
 #                                  fuzz targets, and the real programs the
 #                                  tests play against: XBoard, Xvfb,
 #                                  PolyGlot, Fairy-Max, Phalanx, GNU Chess,
-#                                  HoiChess, Sjeng, and ChessX with openbox
-#                                  and xdotool to drive it
+#                                  HoiChess, Sjeng, and ChessX and Scid with
+#                                  openbox and xdotool to drive them (Scid
+#                                  without the packages it recommends, which
+#                                  would bring a TeX system); and Node.js with
+#                                  the npm packages of the node-uci session
+#                                  (tests/real_clients/node_uci, installed
+#                                  there from its package-lock.json): when
+#                                  those cannot be had, only that test is
+#                                  skipped
 #
 # Does nothing when everything is present.
 set -euo pipefail
@@ -53,12 +60,29 @@ if $tests; then
     )
 fi
 
-need=()
-for entry in "${packages[@]}"; do
-    [ -e "${entry#* }" ] || need+=("${entry%% *}")
-done
+# The packages of the list that are missing.
+missing() {
+    local entry
+    for entry in "$@"; do
+        [ -e "${entry#* }" ] || echo "${entry%% *}"
+    done
+}
 
-if [ ${#need[@]} -gt 0 ]; then
+# Packages installed without the packages they recommend.
+leanPackages=()
+if $tests; then
+    leanPackages+=("scid /usr/games/scid")
+fi
+
+# Installs the Debian packages named (after --lean: without the packages
+# they recommend); fails with the command to run when that needs root and
+# there is no way to it.
+aptInstall() {
+    local run flags=()
+    if [ "$1" = --lean ]; then
+        flags=(--no-install-recommends)
+        shift
+    fi
     if [ "$(id -u)" -eq 0 ]; then
         run=()
     elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -66,14 +90,41 @@ if [ ${#need[@]} -gt 0 ]; then
     elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
         run=(sudo) # sudo asks for the password on the terminal
     else
-        echo "install-deps: these Debian packages are missing: ${need[*]}" >&2
+        echo "install-deps: these Debian packages are missing: $*" >&2
         echo "install-deps: installing them needs root; run as root (or ask your administrator):" >&2
-        echo "    apt-get update && apt-get install -y ${need[*]}" >&2
-        exit 1
+        echo "    apt-get update && apt-get install -y $*" >&2
+        return 1
     fi
-    echo "install-deps: installing ${need[*]}"
-    "${run[@]}" apt-get update -q
-    "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+    echo "install-deps: installing $*"
+    "${run[@]}" apt-get update -q &&
+        "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${flags[@]}" "$@"
+}
+
+mapfile -t need < <(missing "${packages[@]}")
+if [ ${#need[@]} -gt 0 ]; then
+    aptInstall "${need[@]}" || exit 1
+fi
+mapfile -t need < <(missing "${leanPackages[@]}")
+if [ ${#need[@]} -gt 0 ]; then
+    aptInstall --lean "${need[@]}" || exit 1
+fi
+
+# The node-uci session: Node.js and npm from Debian (where no other Node.js
+# is installed), then the npm packages pinned by the lock file, without
+# running any package's install scripts. Either failing only skips that test.
+if $tests; then
+    nodeSession=$(cd "$(dirname "$0")/.." && pwd)/tests/real_clients/node_uci
+    mapfile -t need < <(missing "nodejs /usr/bin/node" "npm /usr/bin/npm")
+    if [ ${#need[@]} -gt 0 ] && ! command -v npm >/dev/null 2>&1; then
+        aptInstall "${need[@]}" ||
+            echo "install-deps: Node.js could not be installed: the node-uci session is skipped" >&2
+    fi
+    if command -v npm >/dev/null 2>&1 &&
+        [ ! "$nodeSession/node_modules/.package-lock.json" -nt "$nodeSession/package-lock.json" ]; then
+        echo "install-deps: installing the npm packages of $nodeSession"
+        npm ci --prefix "$nodeSession" --ignore-scripts --no-audit --no-fund ||
+            echo "install-deps: the npm packages could not be installed: the node-uci session is skipped" >&2
+    fi
 fi
 
 # Version checks: CMake 3.20 (the minimum in CMakeLists.txt) and a compiler

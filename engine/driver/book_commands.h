@@ -1,5 +1,5 @@
-// The driver's side of the opening book: the learn file,
-// the "book", "learn" and "nobook" commands, learning at "result", the save at "quit"
+// The driver's side of the opening book: the learn file, the "book",
+// "learn" and "nobook" commands, learning at "result", the save at "quit"
 // and the book-building mode words.
 #pragma once
 

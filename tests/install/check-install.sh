@@ -23,7 +23,8 @@ share/doc/relayo/Relayo.eng.example
 share/doc/relayo/Relayo.html
 share/doc/relayo/tarnwick.eng
 share/man/man6/relayo.6
-share/man/man6/tarnwick.6"
+share/man/man6/tarnwick.6
+share/man/man6/tbgen.6"
 installed_files=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 [ "$installed_files" = "$expected_files" ] ||
     fail "installed files differ from the expected list:
@@ -34,7 +35,7 @@ done
 
 # The manual pages: every section a reader looks for, and no formatter
 # warnings (when groff is there to format them).
-for page in tarnwick relayo; do
+for page in tarnwick relayo tbgen; do
     for section in NAME SYNOPSIS DESCRIPTION FILES EXAMPLES "EXIT STATUS"; do
         grep -q "^\.SH \"\{0,1\}$section" "$prefix/share/man/man6/$page.6" ||
             fail "$page.6 has no $section section"
@@ -49,6 +50,13 @@ done
 synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' "$prefix/share/man/man6/tarnwick.6")
 for form in speedtest perft makeBook weedBook exportBook '\\-\\-help' '\\-\\-version'; do
     grep -q -- "$form" <<<"$synopsis" || fail "tarnwick.6's synopsis lacks $form"
+done
+
+# Every form of the table tools is in theirs.
+synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' "$prefix/share/man/man6/tbgen.6")
+for form in '\\-\\-all' '\\-\\-verify' '\\-\\-threads' '\\-\\-memory' '\\-\\-plain' \
+    '\\-\\-compress' '\\-\\-both' tbcompress '\\-\\-block\\-bits' '\\-\\-store'; do
+    grep -q -- "$form" <<<"$synopsis" || fail "tbgen.6's synopsis lacks $form"
 done
 
 # The installed engine answers an interface.

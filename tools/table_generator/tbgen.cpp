@@ -2,7 +2,7 @@
 // the files tarnwick reads after "tbpath".
 //   tbgen [--plain | --compress | --both] [--threads N] [--memory GB] DIRECTORY CLASS...
 //   tbgen --all MEN [--plain] [--threads N] [--memory GB] DIRECTORY
-//   tbgen --verify [--threads N] DIRECTORY [CLASS...]
+//   tbgen --verify [--threads N] [--memory GB] DIRECTORY [CLASS...]
 // CLASS is a material signature of the engine's list ("kqk", "kqkr",
 // "kbnk", ...). Each class gets DIRECTORY/CLASS.nbw (the strong side to move)
 // and, unless one file serves both sides, DIRECTORY/CLASS.nbb; --compress
@@ -45,7 +45,8 @@ namespace {
 int usage() {
     std::cerr << "usage: tbgen [--plain | --compress | --both] [--threads N] [--memory GB] "
                  "DIRECTORY CLASS...\n"
-                 "       tbgen --all MEN [--plain] [--threads N] [--memory GB] DIRECTORY\n";
+                 "       tbgen --all MEN [--plain] [--threads N] [--memory GB] DIRECTORY\n"
+                 "       tbgen --verify [--threads N] [--memory GB] DIRECTORY [CLASS...]\n";
     return 2;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: tbgen --verify [--threads N] DIRECTORY [CLASS...]\n";
+    std::cerr << "usage: tbgen --verify [--threads N] [--memory GB] DIRECTORY [CLASS...]\n";
     return 2;
 }
 
@@ -34,9 +34,11 @@ int runVerifyCommand(const std::vector<std::string>& arguments) {
         if (argument == "--threads" && i + 1 < arguments.size()) {
             if (!readCount(arguments[++i], 1, 1024, value)) return usage();
             options.threads = static_cast<int>(value);
-        } else if (argument == "--keep-gb" && i + 1 < arguments.size()) {
-            if (!readCount(arguments[++i], 0, 1 << 20, value)) return usage();
-            options.keepBytes = static_cast<uint64_t>(value) << 30;
+        } else if (argument == "--memory" && i + 1 < arguments.size()) {
+            char* end = nullptr;
+            const double gigabytes = std::strtod(arguments[++i].c_str(), &end);
+            if (*end || !(gigabytes >= 0 && gigabytes <= 1 << 20)) return usage();
+            options.keepBytes = static_cast<uint64_t>(gigabytes * 1024 * 1024 * 1024);
         } else if (!argument.empty() && argument[0] == '-') {
             return usage();
         } else {

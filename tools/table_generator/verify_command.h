@@ -1,5 +1,7 @@
-// tbgen --verify DIRECTORY [CLASS...]: the check of table_verify.h over the
-// named classes, or over every class with a file in the directory.
+// tbgen --verify [--threads N] [--memory GB] DIRECTORY [CLASS...]: the check
+// of table_verify.h over the named classes, or over every class with a file
+// in the directory; --memory bounds the tables kept between classes (those
+// a class reads are always read).
 #pragma once
 
 #include <string>

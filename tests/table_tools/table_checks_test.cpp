@@ -324,6 +324,7 @@ TEST(TableChecks, VerifyPassesOnThreeManTablesAndNamesAChangedEntry) {
         uint32_t index;
         uint8_t value;
         std::string expected;
+        std::string alsoExpected = "";
     };
     // An entry of krk with White to move that holds no legal position.
     const std::vector<uint8_t> krk = readBytes(directory.file("krk.nbw"));
@@ -336,7 +337,9 @@ TEST(TableChecks, VerifyPassesOnThreeManTablesAndNamesAChangedEntry) {
          "win in 7 moves"},
         {kqk, 11433, 127,
          "7k/8/8/8/4Q3/8/8/3K4 w - - 0 1: entry 11433 says no position, but the position is "
-         "legal"},
+         "legal",
+         // Black's moves that lead there are left without a value.
+         "b - - 0 1: a position one move away has no value in the tables"},
         {directory.file("krk.nbw"), empty, 100,
          "krk.nbw entry " + std::to_string(empty) +
              " holds a win in 27 moves, but no legal position has this entry"},
@@ -351,6 +354,7 @@ TEST(TableChecks, VerifyPassesOnThreeManTablesAndNamesAChangedEntry) {
         EXPECT_NE(failed.output.find("mismatch: " + change.expected), std::string::npos)
             << failed.output;
         EXPECT_NE(failed.output.find("1 failed"), std::string::npos) << failed.output;
+        EXPECT_NE(failed.output.find(change.alsoExpected), std::string::npos) << failed.output;
     }
     // A class whose captures lead to a table that is missing is not checked.
     fs::remove(directory.file("kqk.nbb"));

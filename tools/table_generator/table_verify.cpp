@@ -75,13 +75,16 @@ struct ClassMen {
     bool pawns = false;
 };
 
-ClassMen classMen(int id) {
+// The side to move's men come last: they change fastest as the check goes
+// through the positions, and they are the low digits of the entries its
+// moves lead to, so that neighbouring positions read neighbouring entries.
+ClassMen classMen(int id, Colour sideToMove) {
     int32_t counts[2][TbKinds];
     signatureCounts(tbClasses[id].signature, counts);
     ClassMen men;
     men.man[men.count++] = {0, King, White};
     men.man[men.count++] = {0, King, Black};
-    for (int colour = 0; colour < 2; ++colour)
+    for (Colour colour : {opponentOf(sideToMove), sideToMove})
         for (int kind = TbQueen; kind >= TbPawn; --kind)
             for (int n = 0; n < counts[colour][kind]; ++n) {
                 men.sameAsPrevious[men.count] = n > 0;
@@ -116,7 +119,10 @@ class Checker {
     }
 
     uint64_t positions = 0, mismatches = 0;
-    std::vector<std::string> reports;
+    // [0] entries that are wrong themselves, [1] positions one of whose
+    // moves leads to a position the tables give no value; the first
+    // reportLimit of each.
+    std::vector<std::string> reports[2];
 
   private:
     void place(int man, SquareSet occupiedSquares) {
@@ -131,9 +137,9 @@ class Checker {
         }
     }
 
-    void report(const std::string& text) {
+    void report(const std::string& text, int kind = 0) {
         ++mismatches;
-        if (static_cast<int>(reports.size()) < reportLimit_) reports.push_back(text);
+        if (static_cast<int>(reports[kind].size()) < reportLimit_) reports[kind].push_back(text);
     }
 
     void check() {
@@ -161,7 +167,7 @@ class Checker {
                                      ? scoreFromMoves(position)
                                      : scoreFromMovesNotInCheck(position, lists);
         if (computed == NoValue) {
-            report(fenOf(position) + ": a position one move away has no value in the tables");
+            report(fenOf(position) + ": a position one move away has no value in the tables", 1);
         } else if (computed != stored) {
             report(fenOf(position) + ": entry " + std::to_string(index) + " holds " +
                    describe(stored) + ", its moves give " + describe(computed));
@@ -237,7 +243,7 @@ class Checker {
             PieceLists next[2] = {lists[0], lists[1]};
             moveInLists(next, stm, from, to, kind, movePromotion(move), position.board[to]);
             successor = listsScore(next, opp, nullptr);
-            if (successor == NoValue) return NoValue;
+            if (successor == NoValue || successor == NoPosition) return NoValue;
             best = std::max(best, scoreAfterMove(successor));
         }
         return best != NoPosition ? best : 0;  // no legal move, not in check: stalemate
@@ -246,12 +252,14 @@ class Checker {
     // The value of a position a move led to: from the tables, unless the
     // move was a two-step pawn move that an en-passant capture may answer
     // (the tables hold positions without that right): then from its moves.
+    // NoValue when the tables mark the (legal) position as none.
     int32_t successorScore(Position& position) {
         if (position.epSquare != NoSquare && enPassantPossible(position))
             return scoreFromMoves(position);
         PieceLists lists[2];
         if (!listsOf(position, lists)) return NoValue;
-        return listsScore(lists, position.sideToMove, nullptr);
+        const int32_t score = listsScore(lists, position.sideToMove, nullptr);
+        return score == NoPosition ? NoValue : score;
     }
 
     bool enPassantPossible(Position& position) {
@@ -340,7 +348,7 @@ class Checker {
             }
         const uint32_t key = materialKey(counts);
         if (key == 0) return 0;  // bare kings
-        const int signedId = materialClasses()[key];
+        const int signedId = materialClasses_[key];
         if (signedId == 0) return NoValue;
         const bool invert = signedId < 0;
         const int id = invert ? -signedId : signedId;
@@ -362,6 +370,7 @@ class Checker {
     int reportLimit_;
     std::unique_ptr<Position> position_;
     Colour moverColour_;
+    const int16_t* materialClasses_ = materialClasses().data();
 
   public:
     static std::string describe(int32_t score) {
@@ -474,10 +483,11 @@ ClassVerdict TableVerifier::verify(int id) {
             (*tables)[n][side] = {bytes.empty() ? nullptr : bytes.data(), bytes.size()};
         }
 
-    const ClassMen men = classMen(id);
     const bool oneFile = tbClasses[id].flags & OneFile;
+    std::vector<std::string> reports[2];
     for (int side : {StrongToMove, WeakToMove}) {
         if (side == WeakToMove && oneFile) break;
+        const ClassMen men = classMen(id, side == StrongToMove ? White : Black);
         const std::vector<uint8_t>& table = loaded_[id]->side[side].entries;
         std::vector<uint8_t> covered(table.size(), 0);
         // The side to move's king in the part of the board the index family
@@ -505,22 +515,27 @@ ClassVerdict TableVerifier::verify(int id) {
         for (const auto& checker : checkers) {
             verdict.positions += checker->positions;
             verdict.mismatches += checker->mismatches;
-            verdict.reports.insert(verdict.reports.end(), checker->reports.begin(),
-                                   checker->reports.end());
+            for (int kind : {0, 1})
+                reports[kind].insert(reports[kind].end(), checker->reports[kind].begin(),
+                                     checker->reports[kind].end());
         }
         // Entries no legal position has must say so.
         const std::string name = tableFileNames(id, side)[0];
         for (size_t index = 0; index < table.size(); ++index)
             if (!covered[index] && table[index] != 127) {
                 ++verdict.mismatches;
-                verdict.reports.push_back(
+                reports[0].push_back(
                     name + " entry " + std::to_string(index) + " holds " +
                     Checker::describe(entryScore(id, side, static_cast<uint32_t>(index),
                                                  static_cast<int8_t>(table[index]))) +
                     ", but no legal position has this entry");
             }
     }
-    std::sort(verdict.reports.begin(), verdict.reports.end());
+    // The wrong entries first, then the positions they leave without a value.
+    for (std::vector<std::string>& kind : reports) {
+        std::sort(kind.begin(), kind.end());
+        verdict.reports.insert(verdict.reports.end(), kind.begin(), kind.end());
+    }
     if (verdict.reports.size() > static_cast<size_t>(options_.reportLimit))
         verdict.reports.resize(static_cast<size_t>(options_.reportLimit));
     verdict.summary =

@@ -8,6 +8,7 @@
 // tbgen --all 5.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -46,8 +47,9 @@ std::string captured(const std::function<void()>& statement) {
 int tablePlies(Position& position) {
     const TablebaseProbe probe = tbProbe(position, 0);
     if (!probe.found) return -1;
-    if (probe.score > 0) return 2 * (29999 - probe.score) - 1;
-    if (probe.score < 0) return 2 * (probe.score + 30000);
+    // The search's mate scale: a side mated at ply p scores p / 2 - 29999.
+    if (probe.score > 0) return 2 * (30000 - probe.score) - 1;
+    if (probe.score < 0) return 2 * (probe.score + 29999);
     return 0;
 }
 
@@ -73,25 +75,26 @@ TEST(FiveManTables, EngineMatesInTheTablesNumberOfMoves) {
               std::string::npos);
 
     const char* const positions[] = {
-        // Rook and pawn against rook, the bridge: White wins, either side to move.
-        "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1",
-        "1K1k4/1P6/8/8/8/8/r7/2R5 b - - 0 1",
-        // Queen against rook and pawn.
-        "8/8/8/8/3k4/8/2pr4/K6Q w - - 0 1",
+        // Rook and pawn against rook: White wins.
+        "8/3K4/3R4/1r6/8/P5k1/8/8 w - - 0 1",
+        // Black's rook and pawn against rook, Black to move wins.
+        "8/2R5/2p2K2/8/1r6/1k6/8/8 b - - 0 1",
         // Bishop and knight against a pawn: White mates.
-        "8/8/8/8/8/2k5/p7/K1BN4 w - - 0 1",
-        // Two bishops against a knight, colours exchanged: Black wins.
-        "8/8/3n4/8/4K3/8/8/2bbk3 b - - 0 1",
-        // Queen against rook, Black's: Black wins with White to move.
-        "8/8/8/3R4/8/1k6/2q5/K7 w - - 0 1",
-        // Rook and bishop against rook.
-        "2k5/8/1K6/8/8/8/4B3/R2r4 w - - 0 1",
-        // Two pawns against a pawn: Black's pawns win.
-        "8/8/8/8/1k6/pp6/8/1K1P4 b - - 0 1",
-        // Queen and knight against queen.
-        "8/8/8/3k4/8/8/1NQ5/K5q1 w - - 0 1",
-        // Rook and knight against a pawn, Black's pieces.
-        "8/1p6/8/8/8/8/5nr1/K1k5 b - - 0 1",
+        "5K2/8/8/8/8/Bpk1N3/8/8 w - - 0 1",
+        // Black's bishop and knight against a pawn, White to move: lost.
+        "8/8/8/1P6/8/1K6/3b4/6kn w - - 0 1",
+        // Queen against rook and a pawn one step from promoting: White wins.
+        "8/8/7k/6r1/8/8/4p1K1/4Q3 w - - 0 1",
+        // Black's queen against rook and pawn, Black to move: wins.
+        "8/8/5P2/2K5/6q1/k3R3/8/8 b - - 0 1",
+        // Queen and rook against rook, Black to move: lost.
+        "K7/7Q/8/8/8/8/2kRr3/8 b - - 0 1",
+        // Two bishops against a knight: White mates.
+        "8/8/8/2B2K2/8/8/kn6/7B w - - 0 1",
+        // Black's queen and knight against queen: Black mates.
+        "8/7Q/8/8/1k4n1/8/4K3/2q5 b - - 0 1",
+        // Black's rook and bishop against rook, White to move: lost.
+        "1r6/8/1K1b4/8/8/1k6/R7/8 w - - 0 1",
     };
     ScratchDirectory workdir;
     ChildProcess engine({TARNWICK_PATH}, workdir.path());
@@ -109,7 +112,7 @@ TEST(FiveManTables, EngineMatesInTheTablesNumberOfMoves) {
         engine.send("new");
         engine.send("force");
         engine.send("setboard " + std::string(fen));
-        engine.send("sd 4");
+        engine.send("sd 6");
         int played = 0;
         for (bool over = false; !over && played <= plies;) {
             engine.send("go");
@@ -131,6 +134,7 @@ TEST(FiveManTables, EngineMatesInTheTablesNumberOfMoves) {
             }
         }
         EXPECT_EQ(played, plies);
+        std::printf("%s: mated after %d plies, the tables' %d\n", fen, played, plies);
     }
     EXPECT_GT(decisive[White], 0);
     EXPECT_GT(decisive[Black], 0);

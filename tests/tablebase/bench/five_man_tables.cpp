@@ -27,11 +27,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 std::string describe(const TablebaseProbe& probe) {
     if (!probe.found) return "not in the tables";
     if (probe.score == 0) return "draw";
+    // The search's mate scale: a side mated at ply p scores p / 2 - 29999.
     if (probe.score > 0)
-        return "win in " + std::to_string(29999 - probe.score) + " moves (" +
-               std::to_string(2 * (29999 - probe.score) - 1) + " plies)";
-    return "loss after " + std::to_string(probe.score + 30000) + " moves (" +
-           std::to_string(2 * (probe.score + 30000)) + " plies)";
+        return "win in " + std::to_string(30000 - probe.score) + " moves (" +
+               std::to_string(2 * (30000 - probe.score) - 1) + " plies)";
+    return "loss after " + std::to_string(probe.score + 29999) + " moves (" +
+           std::to_string(2 * (probe.score + 29999)) + " plies)";
 }
 
 Position position;

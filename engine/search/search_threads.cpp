@@ -6,6 +6,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -94,7 +95,8 @@ void startHelpers(const Search& main) {
         helpers.back()->number = static_cast<int32_t>(helpers.size());
     }
     helpers.resize(count);
-    for (const std::unique_ptr<Helper>& helper : helpers) {
+    for (size_t i = 0; i < helpers.size(); ++i) {
+        Helper* helper = helpers[i].get();
         Search& search = *helper->search;
         search.position = main.position;
         search.limits = main.limits;
@@ -103,9 +105,16 @@ void startHelpers(const Search& main) {
         search.timeAllotted = std::numeric_limits<double>::infinity();
         search.stopRequested = 0;
         search.pollCounter = 0;
-        search.input = InputHook{publishNodes, helper.get(), nullptr};
+        search.input = InputHook{publishNodes, helper, nullptr};
         helper->nodes.store(0, std::memory_order_relaxed);
-        helper->thread = std::thread(runHelper, std::ref(*helper));
+        try {
+            helper->thread = std::thread(runHelper, std::ref(*helper));
+        } catch (const std::system_error&) {
+            // The system has no thread to spare: the search goes on with
+            // the helpers it has.
+            helpers.resize(i);
+            break;
+        }
     }
     helpersRunning = !helpers.empty();
 }

@@ -1,6 +1,8 @@
 // The engine's own move: search, report, and the move on the board.
 #include "driver/engine_move.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "driver/game_end.h"
@@ -12,15 +14,47 @@
 #include "position/move_text.h"
 #include "search/search_threads.h"
 
+namespace {
+
+// The clock's charge for the engine's last move, as "time" now shows it,
+// beyond the part the engine planned: what its moves cost that it cannot
+// see (the interface, the pipes, a loaded processor, a search that ended
+// late). A higher cost counts at once; it fades by a quarter a move.
+void learnMoveOverhead(Game& game, int32_t clockNow) {
+    if (game.clockBeforeMove < 0) return;
+    const int64_t charged =
+        int64_t{game.clockBeforeMove} + game.state.incrementMs - int64_t{clockNow};
+    const int64_t beyond = charged - game.plannedMoveMs;
+    game.clockBeforeMove = -1;
+    // A new time control (the clock grew) says nothing about the move.
+    if (charged < 0 || beyond < 0) {
+        game.moveOverheadMs = game.moveOverheadMs * 3 / 4;
+        return;
+    }
+    const int32_t cost = static_cast<int32_t>(std::min<int64_t>(beyond, 60000));
+    game.moveOverheadMs = std::max(cost, game.moveOverheadMs * 3 / 4);
+}
+
+}  // namespace
+
 SearchResult searchGameMove(Game& game) {
     EngineState& state = game.state;
     game.search.input = searchInputHook(game);
+    const int32_t clock = state.clockMs[game.position.computerSide];
+    learnMoveOverhead(game, clock);
     SearchLimits limits = searchLimits(game);
+    limits.moveOverheadMs = game.moveOverheadMs;
     // A "?" that came before the search began asks for its move now: one
     // iteration, so that the move is a searched one.
     if (state.moveNowPending && limits.mode == SearchMode::Think) limits.depthLimit = 2;
     state.moveNowPending = 0;
     const SearchResult result = think(game.search, game.position, limits);
+    if (limits.mode == SearchMode::Think) {
+        const double elapsed = nowMs() - limits.lastMoveTime;
+        game.clockBeforeMove = clock;
+        game.plannedMoveMs = static_cast<int32_t>(
+            result.searched ? std::min(elapsed, game.search.timeAllotted) : elapsed);
+    }
     state.decisivePly =
         decisivePlyAfter(state.decisivePly, game.search, result.score, gamePly(game));
     if (result.searched) {

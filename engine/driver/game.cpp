@@ -26,6 +26,7 @@ SearchLimits searchLimits(const Game& game) {
 
 void markGameStart(Game& game) {
     recordGameStart(game);
+    game.clockBeforeMove = -1;
     game.state.decisivePly = 0;
     game.state.lastMoveTime = nowMs();
 }

@@ -24,6 +24,14 @@ struct Game {
     // not pondered a second time while the game stays there.
     HashKey ponderedKey = 0;
     int32_t ponderedPly = -1;
+    // What the interface's clock charged for the engine's last move
+    // (driver/engine_move.cpp): the clock when the engine began to think
+    // (-1: no move to judge), the part of the move's cost the engine planned
+    // (its search time, at most the allotment), and the cost beyond that
+    // which moves have shown lately.
+    int32_t clockBeforeMove = -1;
+    int32_t plannedMoveMs = 0;
+    int32_t moveOverheadMs = 0;
     // The part of a long game that no longer fits the position's history
     // (driver/game_history.h): the first position, and the moves from it
     // to the first position the history holds.

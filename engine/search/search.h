@@ -36,6 +36,9 @@ struct SearchLimits {
     // The game's ply counter at the root (1 at its first position): the
     // moves the engine has made in the current time control follow from it.
     int32_t gamePly = 1;
+    // Milliseconds each move has lately cost the clock beyond the engine's
+    // own search, as the interface's clock showed it (0: not known).
+    int32_t moveOverheadMs = 0;
     Colour engineSide = Black;  // whose clock sets the allotment
     double lastMoveTime = 0.0;  // nowMs of the last move: time counts from here
     int32_t ratingDiff = 0;     // engine minus opponent rating; draws score a fifth

@@ -29,7 +29,8 @@ int64_t clockCeiling(const SearchLimits& limits) {
     // The side to move has made (ply - 1) / 2 moves, whichever side began.
     const int64_t made = std::max<int64_t>(limits.gamePly - 1, 0) / 2;
     const int64_t movesLeft = moves - made % moves;
-    const int64_t usable = clock - ClockReserveMs - movesLeft * MoveOverheadMs;
+    const int64_t overhead = std::max<int64_t>(MoveOverheadMs, limits.moveOverheadMs);
+    const int64_t usable = clock - ClockReserveMs - movesLeft * overhead;
     return std::max<int64_t>(usable / movesLeft, 0);
 }
 

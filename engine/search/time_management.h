@@ -19,7 +19,9 @@ constexpr int32_t ClockReserveMs = 250;
 
 // Milliseconds each move costs the clock beyond the search (the interface's
 // and the pipes' share, the start and end of the search); under a move
-// count the clock is planned with this much set aside for every move left.
+// count the clock is planned with this much set aside for every move left,
+// or with the cost the interface's clock has shown lately when it is more
+// (SearchLimits::moveOverheadMs).
 constexpr int32_t MoveOverheadMs = 15;
 
 // The allotment in milliseconds for a search under limits (the clock is that

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,6 +33,44 @@ Lines searchMateInOne(EngineSession& engine, const Lines& timeCommands) {
     Lines seen;
     EXPECT_TRUE(engine.waitForPrefix("move ", &seen));
     return seen;
+}
+
+// The allotment reported for the engine's next move after the interface's
+// move and the clocks given before it.
+int allotmentAfter(EngineSession& engine, const Lines& clocks, const std::string& move) {
+    engine.exchange(clocks);
+    engine.send(move);
+    Lines seen;
+    EXPECT_TRUE(engine.waitForPrefix("move ", &seen));
+    const std::string report = lineWithPrefix(seen, "Time      : Time Alloc: ");
+    return report.empty() ? -1 : std::atoi(report.c_str() + 24);
+}
+
+// When the interface's clock shows that a move cost far more than the
+// engine's own search (a loaded processor, a slow interface), the next
+// allotments set that cost aside for every move left to the control.
+TEST(ProtocolSearch, AllotmentSetsAsideWhatMovesReallyCost) {
+    const struct {
+        const char* secondClock;  // the engine's clock after its first move
+        bool costly;
+    } cases[] = {{"time 400", true}, {"time 490", false}};
+    for (const auto& c : cases) {
+        EngineSession engine;
+        engine.exchange({"new", "level 40 0:05 0"});
+        // 40 moves on 5 s: (5000 - 250 - 40 * 15) / 40.
+        EXPECT_EQ(allotmentAfter(engine, {"time 500", "otim 500"}, "e2e4"), 103);
+        const int second = allotmentAfter(engine, {c.secondClock, "otim 490"}, "d2d4");
+        if (c.costly) {
+            // A second of the clock for a move of about 0.1 s: nothing is
+            // left to share among the 39 moves to come.
+            EXPECT_EQ(second, 0);
+        } else {
+            // As planned: (4900 - 250 - 39 * 15) / 39, or a little less.
+            EXPECT_GE(second, 80);
+            EXPECT_LE(second, 104);
+        }
+        engine.quit();
+    }
 }
 
 TEST(ProtocolSearch, TimeControlCommandsSetTheAllotment) {

@@ -26,12 +26,14 @@ void learnMoveOverhead(Game& game, int32_t clockNow) {
         int64_t{game.clockBeforeMove} + game.state.incrementMs - int64_t{clockNow};
     const int64_t beyond = charged - game.plannedMoveMs;
     game.clockBeforeMove = -1;
-    // A new time control (the clock grew) says nothing about the move.
+    // A new time control (the clock grew) says nothing about the move. A
+    // clock set anew in the game could show any cost: no move is taken to
+    // cost more than a second beyond its plan.
     if (charged < 0 || beyond < 0) {
         game.moveOverheadMs = game.moveOverheadMs * 3 / 4;
         return;
     }
-    const int32_t cost = static_cast<int32_t>(std::min<int64_t>(beyond, 60000));
+    const int32_t cost = static_cast<int32_t>(std::min<int64_t>(beyond, 1000));
     game.moveOverheadMs = std::max(cost, game.moveOverheadMs * 3 / 4);
 }
 
@@ -49,7 +51,8 @@ SearchResult searchGameMove(Game& game) {
     if (state.moveNowPending && limits.mode == SearchMode::Think) limits.depthLimit = 2;
     state.moveNowPending = 0;
     const SearchResult result = think(game.search, game.position, limits);
-    if (limits.mode == SearchMode::Think) {
+    // Only a move on the clock can be judged by the clock.
+    if (limits.mode == SearchMode::Think && limits.depthLimit == 0 && limits.secondsPerMove == 0) {
         const double elapsed = nowMs() - limits.lastMoveTime;
         game.clockBeforeMove = clock;
         game.plannedMoveMs = static_cast<int32_t>(

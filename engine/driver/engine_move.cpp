@@ -79,8 +79,10 @@ void playEngineMove(Game& game, Move move) {
     recomputePstScore(position);
     char text[8];
     formatMove(move, text);
+    // The move and a claim or result that goes with it leave in one write:
+    // an interface that saw the move alone could pass it on and read the
+    // claim only after the opponent's reply, in another position.
     std::printf("move %s\n", text);
-    std::fflush(stdout);
     if (drawByRule(position)) {
         if (state.icsMode && !state.analyzeMode) {
             std::printf("offer draw \n");
@@ -92,6 +94,7 @@ void playEngineMove(Game& game, Move move) {
         }
     }
     mateTest(game);
+    std::fflush(stdout);
     state.lastMoveTime = nowMs();
     position.ttAge = (position.ttAge + 1) % 8;
 }

@@ -196,6 +196,8 @@ TEST(ProtocolCommands, EngineMatePrintsTheResult) {
     Lines seen;
     ASSERT_TRUE(engine.waitForPrefix("move ", &seen));
     EXPECT_EQ(seen.back(), "move d8h4");
+    // The result came with the move, in the same write.
+    EXPECT_TRUE(engine.process().hasBufferedLine());
     EXPECT_EQ(engine.process().readLine(answerTimeoutMs), "0-1 {Black Mates}");
 
     engine.sendBatch({"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go"});
@@ -215,7 +217,10 @@ TEST(ProtocolCommands, SingleLegalMoveIsPlayedAtOnceWithoutOutput) {
 }
 
 // Plays white's king between a1 and b1 against the engine's forced king
-// steps and returns everything the engine prints after its fourth move.
+// steps and returns everything the engine prints after its fourth move,
+// which must come in the same write as that move: an interface that read
+// the move alone could pass it on and take a claim read after the
+// opponent's reply for a false one.
 Lines playRepetition(EngineSession& engine) {
     const char* whiteMoves[] = {"a1b1", "b1a1", "a1b1", "b1a1"};
     const char* blackMoves[] = {"move h8h7", "move h7h8", "move h8h7", "move h7h8"};
@@ -224,6 +229,7 @@ Lines playRepetition(EngineSession& engine) {
         engine.send(whiteMoves[i]);
         EXPECT_EQ(engine.process().readLine(answerTimeoutMs), blackMoves[i]);
     }
+    EXPECT_TRUE(engine.process().hasBufferedLine());
     return engine.exchange({});
 }
 

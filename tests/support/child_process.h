@@ -43,6 +43,9 @@ public:
                        std::vector<std::string>* seen = nullptr);
     // Reads every line that arrives until quietMs pass without output.
     std::vector<std::string> drain(int quietMs);
+    // True when a whole line has already come through the pipe with the
+    // ones read so far (the child wrote them together).
+    bool hasBufferedLine() const { return buffer_.find('\n') != std::string::npos; }
     // True once the child has closed its output.
     bool outputClosed() const { return eof_; }
 

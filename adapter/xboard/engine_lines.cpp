@@ -178,9 +178,9 @@ void EngineSession::handleEngineLine(const std::string& rawLine) {
         // The side to move is the side that resigned.
         resultLocked("resign", request_.whiteToMove() ? "0-1" : "1-0");
     } else if (first == "1-0" || first == "0-1") {
-        resultLocked(line, first);
+        resultLocked(first, first);
     } else if (first == "1/2-1/2") {
-        resultLocked(line, "");
+        resultLocked(first, "");
     } else if (const std::string refused = refusedCommand(line); !refused.empty()) {
         refusalLocked(refused);
     } else if (!isOpen(answer_)) {
@@ -266,8 +266,12 @@ void EngineSession::hintLocked(const std::string& moveText) {
 void EngineSession::resultLocked(const std::string& report, const std::string& result) {
     statusPolling_ = StatusPolling::Off;
     // After the "bestmove" of its search a line would reach an interface
-    // that has finished with that search: it is only logged then.
-    if (answer_ != Answer::None) tell("info string " + report);
+    // that has finished with that search: it is only logged then. Before
+    // it, only the result word goes, after a lead-in and without the
+    // engine's comment: a bridge to an xboard interface turns the line
+    // into a thinking line, and a result or the word "draw" there reads
+    // as a claim made before the move (the whole line is in the log).
+    if (answer_ != Answer::None) tell("info string the engine ends its game: " + report);
     if (!result.empty()) send("result " + result);
     savedBestMove_ = MoveRecord{};
     savedPonderMove_ = MoveRecord{};

@@ -121,7 +121,7 @@ TEST_P(ResignationTest, EndsTheGameForTheSideToMove) {
     start(GetParam().script);
     s().send(std::string("position startpos moves ") + GetParam().moves);
     s().send("go wtime 60000 btime 60000");
-    EXPECT_EQ(s().expect("info string"), "info string resign");
+    EXPECT_EQ(s().expect("info string"), "info string the engine ends its game: resign");
     EXPECT_EQ(s().expect("bestmove"), std::string("bestmove ") + GetParam().bestmove);
     EXPECT_TRUE(s().waitForEngineLine(GetParam().result));
     s().quitAndWait();
@@ -135,6 +135,39 @@ INSTANTIATE_TEST_SUITE_P(
         // The single new move itself starts the engine's search.
         ResignCase{"BlackResigns", "e2e4", "e2e4 => say resign\n", "a7a6", "result 1-0"}),
     [](const ::testing::TestParamInfo<ResignCase>& p) { return std::string(p.param.name); });
+
+// A result the engine writes with its move reaches the interface before the
+// bestmove as its bare result word: neither the word "draw" nor the engine's
+// comment, which a bridge to an xboard interface would pass on as a thinking
+// line that reads as a claim made before the move.
+struct ClaimCase {
+    const char* name;
+    const char* claim;  // what the engine writes after "move e7e5"
+    const char* told;   // what the interface is told before the bestmove
+};
+
+class ClaimWithTheMoveTest : public EngineLineTest,
+                             public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(ClaimWithTheMoveTest, TellsOnlyTheResultWord) {
+    start(std::string("protover => say feature ping=1 done=1\nping => say pong $1\n"
+                      "e2e4 => say move e7e5 ; say ") +
+          GetParam().claim + "\n");
+    s().send("position startpos moves e2e4");
+    s().send("go wtime 60000 btime 60000");
+    EXPECT_EQ(s().linesUntil("bestmove"),
+              (Lines{"info depth 1",
+                     std::string("info string the engine ends its game: ") + GetParam().told,
+                     "bestmove e7e5"}));
+    s().quitAndWait();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ClaimWithTheMoveTest,
+    ::testing::Values(ClaimCase{"Repetition", "1/2-1/2 {Draw by repetition}", "1/2-1/2"},
+                      ClaimCase{"Mate", "0-1 {Black mates}", "0-1"},
+                      ClaimCase{"CommentWithDraw", "1-0 {White wins, no draw}", "1-0"}),
+    [](const ::testing::TestParamInfo<ClaimCase>& p) { return std::string(p.param.name); });
 
 TEST_F(EngineLineTest, PonderhitHandsOnTheClocksOfThePonderGo) {
     start(

@@ -296,8 +296,9 @@ TEST_F(TranslateGoTest, ResultAfterTheEnginesMoveComesBeforeTheBestmove) {
         "e2e4 => say move e7e5 ; say 0-1 {Black mates}\nd2d4 => say move d7d5\n");
     s().send("position startpos moves e2e4");
     s().send("go wtime 60000 btime 60000");
-    EXPECT_EQ(s().linesUntil("bestmove"),
-              (Lines{"info depth 1", "info string 0-1 {Black mates}", "bestmove e7e5"}));
+    EXPECT_EQ(
+        s().linesUntil("bestmove"),
+        (Lines{"info depth 1", "info string the engine ends its game: 0-1", "bestmove e7e5"}));
     EXPECT_TRUE(s().waitForEngineLine("result 0-1"));
     s().send("isready");
     EXPECT_EQ(s().linesUntil("readyok"), Lines{"readyok"});

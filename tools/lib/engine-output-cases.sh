@@ -28,13 +28,16 @@ normalise_divide() {
 #   columns are joined by single blanks once it is taken out, since its
 #   width moves the ones before it);
 # - the table path's option line shows the folder given to "tbpath", which
-#   each platform names its own way;
+#   each platform names its own way, and the thread count's option line
+#   the processors each build sees, which under Wine need not be the count
+#   the Linux build sees;
 # - a fail-high note ("<iteration> <score> <time> <nodes> <move> !!") is only
 #   printed once more than 5 centiseconds have passed, so whether it appears
 #   at all is timing: such lines are dropped.
 normalise_speedtest() {
     sed -E -e 's/^( Tarnwick [^ ]+) \([^)]*\) $/\1 (build stamp) /' \
         -e 's/^(feature option="Tablebase path -path ).*"$/\1(table folder)"/' \
+        -e 's/^(feature option="Threads -spin [0-9]+ [0-9]+ )[0-9]+"$/\1(processors)"/' \
         -e 's/(Clock Ticks Used \(in Thousands\): )-?[0-9]+ $/\1(time) /' \
         -e '/^Total Time: -?[0-9]+$/d' \
         -e '/^ *[0-9]+ +-?[0-9]+ +-?[0-9]+ +[0-9]+ [^ ]+ !!$/d' \

@@ -81,9 +81,11 @@ TEST(ParallelSearch, EveryTimeRuleEndsInALegalMoveWithinTheAllotment) {
         const TimeLine time = timeLineOf(seen);
         ASSERT_GT(time.allotted, 0) << c.name;
         // The helpers end with the play thread's search: the move comes as
-        // the allotment runs out (the margin covers a loaded machine's
-        // scheduling, not a search that runs on).
-        EXPECT_LE(time.used, time.allotted + 1000) << c.name;
+        // the allotment runs out. The margin covers a loaded machine's
+        // scheduling and the sanitizer builds' slower nodes between two
+        // looks at the clock (1.2 s beyond seen on a loaded machine), not a
+        // search that runs on into its next iterations.
+        EXPECT_LE(time.used, time.allotted + 3000) << c.name;
         engine.quit();
     }
 }

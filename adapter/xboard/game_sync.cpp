@@ -120,6 +120,12 @@ bool EngineSession::timeControlLocked(const SearchRequest& request, int guiCount
         const int64_t difference = std::max<int64_t>(0, ownTime - lastIncrement * 1000 - left);
         next.minutes = clampToInt((difference + 30000) / 60000);  // to the nearest minute
         if (next.minutes == 0) next.seconds = clampToInt((difference + 500) / 1000);
+        // A clock of less than half a second would read as a control of no
+        // time at all, which engines refuse (some by exiting): a second is
+        // the least, and "time" says what is really left.
+        if (next.minutes == 0 && next.seconds == 0 && request.ownIncrementMs <= 0) {
+            next.seconds = 1;
+        }
     }
     if (request.ownIncrementMs > 0) {
         next.increment = clampToInt((int64_t{request.ownIncrementMs} + 500) / 1000);

@@ -1,5 +1,6 @@
 // The xboard commands a UCI "go" turns into, checked command by command on
 // what the scripted engine received through the real adapter.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"new", "post", "hard", "level 40 2 0", "black", "time 9000", "otim 6000",
                      "white", "go"}}),
     [](const ::testing::TestParamInfo<FirstGoCase>& p) { return std::string(p.param.name); });
+
+// A clock too short to round to a second still gives the engine a control
+// with time in it: "level 0 0:00 0" would be a control of no time, which
+// some engines refuse by exiting.
+TEST_F(TranslateGoTest, ClockUnderHalfASecondIsALevelOfOneSecond) {
+    start("e2e4 => say move e7e5\n");
+    s().send("position startpos moves e2e4");
+    s().send("go wtime 50 btime 50");
+    EXPECT_EQ(s().expect("bestmove"), "bestmove e7e5");
+    const Lines sent = s().engineCommandsSinceMark();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "level 0 0:01 0"), sent.end())
+        << testing::PrintToString(sent);
+    s().quitAndWait();
+}
 
 TEST_F(TranslateGoTest, DepthLimitIsSentEnforcedAndLifted) {
     // The engine reports a depth beyond the limit: the adapter tells it to move.

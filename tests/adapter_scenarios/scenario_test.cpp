@@ -270,13 +270,11 @@ TEST_P(ScenarioTest, ClockSearchAfterADepthSearch) {
 // the mate. "go nodes" and "go mate" end by themselves; a bare "go" runs
 // until "stop".
 //
-// Two faults of relayo's are still open here and kept out: the 50 ms clock
-// reaches HoiChess as "level 0 0:00 0", which HoiChess refuses by exiting;
-// and GNU Chess's mate scores (+9997 for this mate) are not taken for mates,
-// so that its "go mate" runs on.
+// One fault of relayo's is still open here and kept out: GNU Chess's mate
+// scores (+9997 for this mate) are not taken for mates, so that its "go
+// mate" runs on.
 TEST_P(ScenarioTest, SearchWithoutClockAfterAShortClock) {
     const std::string peer = GetParam().name;
-    if (peer == "hoichess") GTEST_SKIP() << "open: relayo sends HoiChess a zero time control";
     struct Case {
         const char* limit;
         bool endsByItself;

@@ -1,8 +1,8 @@
 // The xboard commands a UCI "go" turns into, checked command by command on
 // what the scripted engine received through the real adapter.
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

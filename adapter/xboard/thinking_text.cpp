@@ -2,6 +2,7 @@
 #include "xboard/thinking_text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -19,6 +20,12 @@ constexpr int64_t OwnMateBase = 32767;
 constexpr int64_t OwnMateThreshold = 32000;
 // The xboard convention: 100000 + N for a mate in N moves.
 constexpr int64_t XboardMateBase = 100000;
+// Many engines count a mate in plies below a round base instead: 1000000
+// (Sjeng), 100000 (HoiChess), 30000 (Phalanx) and 10000 (GNU Chess) less the
+// plies to the mate, negated for the side that is mated. A score that close
+// to such a base is no material count any engine reaches.
+constexpr int64_t PlyMateBases[] = {1000000, XboardMateBase, 30000, 10000};
+constexpr int64_t PlyMateReach = 1000;
 
 }  // namespace
 
@@ -61,8 +68,14 @@ int reportedDepth(const std::string& word) {
 
 int64_t mateInMoves(int64_t score) {
     const int64_t magnitude = score < 0 ? -score : score;
+    const int64_t* plyBase = std::find_if(
+        std::begin(PlyMateBases), std::end(PlyMateBases), [magnitude](int64_t base) {
+            return magnitude < base && magnitude > base - PlyMateReach;
+        });
     int64_t moves = 0;
-    if (magnitude >= XboardMateBase) {
+    if (plyBase != std::end(PlyMateBases)) {
+        moves = (*plyBase - magnitude + 1) / 2;
+    } else if (magnitude >= XboardMateBase) {
         moves = magnitude - XboardMateBase;
     } else if (magnitude > OwnMateThreshold && magnitude <= OwnMateBase) {
         moves = (OwnMateBase - magnitude) / 2;

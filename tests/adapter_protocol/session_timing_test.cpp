@@ -164,7 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ScoreCase{-32764, "mate -1"}, ScoreCase{-32762, "mate -2"},
                       // The xboard convention: 100000 + N.
                       ScoreCase{100003, "mate 3"}, ScoreCase{-100005, "mate -5"},
-                      ScoreCase{100000, "mate 1"}));
+                      ScoreCase{100000, "mate 1"},
+                      // Plies to the mate below a round base (Sjeng,
+                      // HoiChess, Phalanx, GNU Chess); a side mated after
+                      // an even number of plies.
+                      ScoreCase{999996, "mate 2"}, ScoreCase{-999998, "mate -1"},
+                      ScoreCase{99997, "mate 2"}, ScoreCase{-99996, "mate -2"},
+                      ScoreCase{29999, "mate 1"}, ScoreCase{-29998, "mate -1"},
+                      ScoreCase{9997, "mate 2"}, ScoreCase{-9990, "mate -5"},
+                      // Short of those bases: centipawns.
+                      ScoreCase{9000, "cp 9000"}, ScoreCase{-29000, "cp -29000"},
+                      ScoreCase{99000, "cp 99000"}, ScoreCase{998000, "mate 898000"}));
 
 }  // namespace
 

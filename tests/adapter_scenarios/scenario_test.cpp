@@ -268,23 +268,15 @@ TEST_P(ScenarioTest, ClockSearchAfterADepthSearch) {
 // A search on a clock of 50 ms, then one without a clock on a mate in two:
 // the second searches as asked, not on what is left of the 50 ms, and finds
 // the mate. "go nodes" and "go mate" end by themselves; a bare "go" runs
-// until "stop".
-//
-// One fault of relayo's is still open here and kept out: GNU Chess's mate
-// scores (+9997 for this mate) are not taken for mates, so that its "go
-// mate" runs on.
+// until "stop", which comes once the engine has shown the mate as a mate
+// score (a variation shown first may be a bound that its search then drops).
 TEST_P(ScenarioTest, SearchWithoutClockAfterAShortClock) {
-    const std::string peer = GetParam().name;
     struct Case {
         const char* limit;
         bool endsByItself;
     };
     for (const Case& search : {Case{"mate 3", true}, Case{"nodes 100000", true}, Case{"", false}}) {
         SCOPED_TRACE(std::string("go ") + search.limit);
-        if (peer == "gnuchess" && search.limit == std::string("mate 3")) {
-            std::cout << "open: relayo does not read GNU Chess's mate scores: no go mate\n";
-            continue;
-        }
         const InterfaceGame opening;
         uci().search(opening, "wtime 50 btime 50", 50 + SlackMs);
         const InterfaceGame mate(MateInTwoFen);
@@ -297,7 +289,10 @@ TEST_P(ScenarioTest, SearchWithoutClockAfterAShortClock) {
                 mate,
                 [](const Lines& words) {
                     const auto pv = std::find(words.begin(), words.end(), "pv");
-                    return pv != words.end() && pv + 1 != words.end() && pv[1] == MateInTwoKey;
+                    const auto score = std::find(words.begin(), words.end(), "score");
+                    return pv != words.end() && pv + 1 != words.end() && pv[1] == MateInTwoKey &&
+                           score != words.end() && words.end() - score > 2 &&
+                           score[1] == "mate" && score[2] == "2";
                 },
                 20000);
             EXPECT_TRUE(found) << "the engine never showed the mate";

@@ -69,9 +69,8 @@ int reportedDepth(const std::string& word) {
 int64_t mateInMoves(int64_t score) {
     const int64_t magnitude = score < 0 ? -score : score;
     const int64_t* plyBase = std::find_if(
-        std::begin(PlyMateBases), std::end(PlyMateBases), [magnitude](int64_t base) {
-            return magnitude < base && magnitude > base - PlyMateReach;
-        });
+        std::begin(PlyMateBases), std::end(PlyMateBases),
+        [magnitude](int64_t base) { return magnitude < base && magnitude > base - PlyMateReach; });
     int64_t moves = 0;
     if (plyBase != std::end(PlyMateBases)) {
         moves = (*plyBase - magnitude + 1) / 2;

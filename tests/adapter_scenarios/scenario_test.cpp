@@ -291,8 +291,8 @@ TEST_P(ScenarioTest, SearchWithoutClockAfterAShortClock) {
                     const auto pv = std::find(words.begin(), words.end(), "pv");
                     const auto score = std::find(words.begin(), words.end(), "score");
                     return pv != words.end() && pv + 1 != words.end() && pv[1] == MateInTwoKey &&
-                           score != words.end() && words.end() - score > 2 &&
-                           score[1] == "mate" && score[2] == "2";
+                           score != words.end() && words.end() - score > 2 && score[1] == "mate" &&
+                           score[2] == "2";
                 },
                 20000);
             EXPECT_TRUE(found) << "the engine never showed the mate";

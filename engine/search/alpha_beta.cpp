@@ -10,6 +10,7 @@
 #include "position/attack_tables.h"
 #include "position/hash_keys.h"
 #include "position/make_move.h"
+#include "search/busy_moves.h"
 #include "search/move_picker.h"
 #include "search/search.h"
 #include "search/transposition_table.h"
@@ -199,8 +200,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     const int32_t childDepth = depth + ext;
     bool havePrincipalMove = false;
     const ChildKeyGuess childKey(position);
-    Move move;
-    while (nextMove(picker, position, ply, move)) {
+    // Searches one move; true on a cutoff.
+    const auto searchMove = [&](Move move) {
         ttPrefetch(them, childKey.after(position, move));
         makeMove(position, move);
         int32_t score;
@@ -214,7 +215,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
                 unmakeMove(position);
                 bestScore = score;
                 bestMove = move;
-                break;
+                return true;
             }
         }
         unmakeMove(position);
@@ -226,7 +227,35 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
             alpha = bestScore;
             havePrincipalMove = true;
         }
-        if (bestScore >= beta) break;
+        return bestScore >= beta;
+    };
+    Move move;
+    if (search.sharing == Search::Sharing::Alone || depth < BusyMoveDepth || inCheck ||
+        ply > QuiescencePlyLimit) {
+        while (nextMove(picker, position, ply, move)) {
+            if (searchMove(move)) break;
+        }
+    } else {
+        // A parallel search's deeper node: the first move always at once,
+        // a later one that another thread is on (a helper's only) after
+        // the others.
+        const bool defers = search.sharing == Search::Sharing::DefersBusyMoves;
+        Move* const deferred = deferredMoves[ply];
+        int32_t deferredCount = 0;
+        bool cutoff = false;
+        bool first = true;
+        while (!cutoff && nextMove(picker, position, ply, move)) {
+            const BusyMark mark = busyMark(position, move);
+            if (defers && !first && isBusy(mark)) {
+                deferred[deferredCount++] = move;
+                continue;
+            }
+            first = false;
+            setBusy(mark);
+            cutoff = searchMove(move);
+            clearBusy(mark);
+        }
+        for (int32_t i = 0; !cutoff && i < deferredCount; ++i) cutoff = searchMove(deferred[i]);
     }
 
     if (bestScore != -SearchInfinity) {

@@ -8,7 +8,6 @@
 #include "position/attack_tables.h"
 #include "position/exchange.h"
 #include "position/move_generation.h"
-#include "position/setup.h"
 
 constinit thread_local int32_t historyTable[2][25][64][64]{};
 constinit thread_local SquareSet historyRowsInUse[2][25]{};
@@ -54,11 +53,6 @@ constexpr int32_t FirstLaterPhase = Quiescence * 10;
 static_assert(QuiescenceHash < FirstLaterPhase && FullHash < FirstLaterPhase &&
                   ShallowHash < FirstLaterPhase && EvasionsHash < FirstLaterPhase,
               "the hash phases come before every later phase");
-
-// The position layer's clearSearchTables reaches the tables through this
-// routine; it is installed before main runs, so the first new game already
-// clears them.
-const bool searchTablesClearerInstalled = (setSearchTablesClearer(clearHistoryAndKillers), true);
 
 inline void markUsed(Move& slot) {
     slot |= EndOfList;

@@ -103,6 +103,11 @@ struct Search {
     std::atomic<int32_t> stopRequested{0};
     int32_t pollCounter = 0;  // nodes since the last input poll
     InputHook input;
+    // In a parallel search the deeper full nodes mark the moves they search
+    // (search/busy_moves.h), and a helper leaves the moves another thread is
+    // on for later. Alone, a search does neither.
+    enum class Sharing : int32_t { Alone, MarksMoves, DefersBusyMoves };
+    Sharing sharing = Sharing::Alone;
     // Kept from thinking line to thinking line, and between searches.
     Variation lastVariation;
 };

@@ -99,8 +99,7 @@ double usedTimeMs(const Search& search) {
     const SearchLimits& limits = search.limits;
     if (limits.nodesPerSecond > 0 && limits.mode == SearchMode::Think) {
         // The nodes of every thread of the search count.
-        return static_cast<double>(searchNodeCount(search.stats)) * 1000.0 /
-               limits.nodesPerSecond;
+        return static_cast<double>(searchNodeCount(search.stats)) * 1000.0 / limits.nodesPerSecond;
     }
     return nowMs() - limits.lastMoveTime;
 }
@@ -195,8 +194,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
         stats.rootMoveIndex = 0;
         const int32_t clock = limits.clockMs[position.sideToMove];
         search.timeAllotted = extendForMateThreat(limits, search.timeAllotted, u, iteration, clock);
-        if (usedTimeMs(search) >= search.timeAllotted ||
-            depthLimitReached(limits, iteration)) {
+        if (usedTimeMs(search) >= search.timeAllotted || depthLimitReached(limits, iteration)) {
             search.stopRequested = 1;
             endedByItself = true;
             break;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -13,22 +15,44 @@
 #include "eval/pawn_table.h"
 #include "position/make_move.h"
 #include "position/move_generation.h"
+#include "position/setup.h"
 #include "search/alpha_beta.h"
 #include "search/move_picker.h"
 
 namespace {
 
+// A helper thread lives from the first search that wants it to the end of
+// the program, so that its history, killer and pawn tables carry over from
+// move to move as the play thread's do. Between searches it waits.
 struct Helper {
     int32_t number = 0;  // 1, 2, ...: the play thread is 0
     std::unique_ptr<Search> search = std::make_unique<Search>();
-    std::thread thread;
     // The helper's node count, published at every poll and at its end.
     std::atomic<int64_t> nodes{0};
+    // Guarded by the pool's mutex: the search asked of it (counted up by
+    // every start) and the last one it has finished.
+    uint64_t searchesAsked = 0;
+    uint64_t searchesDone = 0;
+    // The game count of its history and killer tables (see clearTables).
+    uint64_t gameOfTables = 0;
 };
 
+// The helpers made so far (only the first wantedThreads - 1 search) and
+// what they wait on. Never destroyed: helper threads still wait on it when
+// the program ends.
+struct Pool {
+    std::vector<Helper*> helpers;
+    std::mutex mutex;
+    std::condition_variable searchAsked;
+    std::condition_variable searchDone;
+};
+Pool& pool = *new Pool;
+
 int32_t wantedThreads = 1;
-std::vector<std::unique_ptr<Helper>> helpers;
-bool helpersRunning = false;
+size_t helpersRunning = 0;
+// New games so far: a helper clears its history and killers before the
+// first search of a new game, as the play thread does at the new game.
+std::atomic<uint64_t> gamesStarted{0};
 
 // The helper's input hook: no input, only its node count for the play
 // thread's figures.
@@ -41,9 +65,12 @@ int32_t publishNodes(void* context) {
 // Iterative deepening over the root moves, principal-variation style: the
 // best move so far with the full window, the others with a null window and
 // a full one when they beat it; the best moves to the front.
-void runHelper(Helper& helper) {
-    startPawnTable();
-    clearHistoryAndKillers();
+void searchRoot(Helper& helper) {
+    const uint64_t game = gamesStarted.load(std::memory_order_acquire);
+    if (helper.gameOfTables != game) {
+        clearHistoryAndKillers();
+        helper.gameOfTables = game;
+    }
     Search& search = *helper.search;
     Position& position = search.position;
     Move moves[PickerListSlots];
@@ -73,6 +100,45 @@ void runHelper(Helper& helper) {
     publishNodes(&helper);
 }
 
+void helperLoop(Helper* helper) {
+    startPawnTable();
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    for (;;) {
+        pool.searchAsked.wait(lock,
+                              [helper] { return helper->searchesAsked != helper->searchesDone; });
+        lock.unlock();
+        searchRoot(*helper);
+        lock.lock();
+        helper->searchesDone = helper->searchesAsked;
+        pool.searchDone.notify_all();
+    }
+}
+
+// The helper of that number, its thread started; null when the system has
+// no thread to spare.
+Helper* helperNumbered(size_t number) {
+    if (number <= pool.helpers.size()) return pool.helpers[number - 1];
+    auto helper = std::make_unique<Helper>();
+    helper->number = static_cast<int32_t>(number);
+    helper->gameOfTables = gamesStarted.load(std::memory_order_relaxed);
+    try {
+        std::thread(helperLoop, helper.get()).detach();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    pool.helpers.push_back(helper.release());
+    return pool.helpers.back();
+}
+
+// The new game's clearing of the search tables: the play thread's now, the
+// helpers' before their next search.
+void clearTablesOfEveryThread() {
+    clearHistoryAndKillers();
+    gamesStarted.fetch_add(1, std::memory_order_release);
+}
+
+const bool tablesClearerInstalled = (setSearchTablesClearer(clearTablesOfEveryThread), true);
+
 }  // namespace
 
 int32_t processorCount() {
@@ -87,17 +153,16 @@ int32_t searchThreads() {
     return wantedThreads;
 }
 
-void startHelpers(const Search& main) {
+void startHelpers(Search& main) {
     stopHelpers();
-    const auto count = static_cast<size_t>(wantedThreads - 1);
-    while (helpers.size() < count) {
-        helpers.push_back(std::make_unique<Helper>());
-        helpers.back()->number = static_cast<int32_t>(helpers.size());
-    }
-    helpers.resize(count);
-    for (size_t i = 0; i < helpers.size(); ++i) {
-        Helper* helper = helpers[i].get();
-        Search& search = *helper->search;
+    const auto wanted = static_cast<size_t>(wantedThreads - 1);
+    size_t count = 0;
+    while (count < wanted && helperNumbered(count + 1) != nullptr) ++count;
+    for (Helper* helper : pool.helpers) helper->nodes.store(0, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    for (size_t i = 0; i < count; ++i) {
+        Helper& helper = *pool.helpers[i];
+        Search& search = *helper.search;
         search.position = main.position;
         search.limits = main.limits;
         search.stats = SearchStats{};
@@ -105,31 +170,31 @@ void startHelpers(const Search& main) {
         search.timeAllotted = std::numeric_limits<double>::infinity();
         search.stopRequested = 0;
         search.pollCounter = 0;
-        search.input = InputHook{publishNodes, helper, nullptr};
-        helper->nodes.store(0, std::memory_order_relaxed);
-        try {
-            helper->thread = std::thread(runHelper, std::ref(*helper));
-        } catch (const std::system_error&) {
-            // The system has no thread to spare: the search goes on with
-            // the helpers it has.
-            helpers.resize(i);
-            break;
-        }
+        search.input = InputHook{publishNodes, &helper, nullptr};
+        search.sharing = Search::Sharing::DefersBusyMoves;
+        ++helper.searchesAsked;
     }
-    helpersRunning = !helpers.empty();
+    helpersRunning = count;
+    main.sharing = count != 0 ? Search::Sharing::DefersBusyMoves : Search::Sharing::Alone;
+    if (count != 0) pool.searchAsked.notify_all();
 }
 
 void stopHelpers() {
-    if (!helpersRunning) return;
-    for (const std::unique_ptr<Helper>& helper : helpers) requestStop(*helper->search);
-    for (const std::unique_ptr<Helper>& helper : helpers) helper->thread.join();
-    helpersRunning = false;
+    if (helpersRunning == 0) return;
+    for (size_t i = 0; i < helpersRunning; ++i) requestStop(*pool.helpers[i]->search);
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    pool.searchDone.wait(lock, [] {
+        return std::all_of(
+            pool.helpers.begin(),
+            pool.helpers.begin() + static_cast<std::ptrdiff_t>(helpersRunning),
+            [](const Helper* helper) { return helper->searchesDone == helper->searchesAsked; });
+    });
+    helpersRunning = 0;
 }
 
 int64_t helperNodeCount() {
     int64_t nodes = 0;
-    for (const std::unique_ptr<Helper>& helper : helpers) {
+    for (const Helper* helper : pool.helpers)
         nodes += helper->nodes.load(std::memory_order_relaxed);
-    }
     return nodes;
 }

@@ -1,0 +1,7 @@
+// The table of moves being searched and the helpers' lists of moves left
+// for later.
+#include "search/busy_moves.h"
+
+std::atomic<uint32_t> busyTable[1u << BusyTableBits];
+
+constinit thread_local Move deferredMoves[MaxSearchPly][PickerListSlots]{};

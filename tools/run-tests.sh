@@ -34,7 +34,7 @@ ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 cmake -S . -B build/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE_THREAD=ON -DBUILD_TESTING=ON
 cmake --build build/thread -j "$jobs" --target tarnwick search_tests driver_tests
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --test-dir build/thread --output-on-failure \
-    -j "$jobs" -R "^(ParallelSearch|TableTest)\.|SearchOnSeveralThreads|HelpersSearch"
+    -j "$jobs" -R "^(ParallelSearch|TableTest)\.|SearchOnSeveralThreads|HelpersSearch|HelperThreads"
 if [ $windows_status -ne 0 ]; then
     echo "The Windows check failed (see its report above)"
     exit 1

@@ -230,23 +230,20 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         return bestScore >= beta;
     };
     Move move;
-    if (search.sharing == Search::Sharing::Alone || depth < BusyMoveDepth || inCheck ||
-        ply > QuiescencePlyLimit) {
+    if (!search.sharesMoves || depth < BusyMoveDepth || inCheck || ply > QuiescencePlyLimit) {
         while (nextMove(picker, position, ply, move)) {
             if (searchMove(move)) break;
         }
     } else {
-        // A parallel search's deeper node: the first move always at once,
-        // a later one that another thread is on (a helper's only) after
-        // the others.
-        const bool defers = search.sharing == Search::Sharing::DefersBusyMoves;
+        // A parallel search's deeper node: the first move at once, a later
+        // one that another thread is on after the others.
         Move* const deferred = deferredMoves[ply];
         int32_t deferredCount = 0;
         bool cutoff = false;
         bool first = true;
         while (!cutoff && nextMove(picker, position, ply, move)) {
             const BusyMark mark = busyMark(position, move);
-            if (defers && !first && isBusy(mark)) {
+            if (!first && isBusy(mark)) {
                 deferred[deferredCount++] = move;
                 continue;
             }

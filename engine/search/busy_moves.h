@@ -1,9 +1,9 @@
 // The moves the threads of a parallel search are searching right now, at
-// the deeper full nodes: a helper that comes to a move another thread is
+// the deeper full nodes: a thread that comes to a move another thread is
 // already on leaves it for the end of its move list and searches the next
 // ones first, so that the threads spread over a node's moves instead of all
-// walking the same subtree; the later thread then mostly finds the move's
-// result in the transposition table. The table is only a hint: a mark lost
+// walking the same subtree; when it comes back to the move it mostly finds
+// the move's result in the transposition table. The table is only a hint: a mark lost
 // to a collision or a race costs some duplicated work, never a wrong score.
 #pragma once
 
@@ -47,5 +47,5 @@ inline void clearBusy(const BusyMark& mark) {
     busyTable[mark.slot].compare_exchange_strong(held, 0, std::memory_order_relaxed);
 }
 
-// A helper's moves left for later, per ply of its full nodes.
+// A thread's moves left for later, per ply of its full nodes.
 extern constinit thread_local Move deferredMoves[MaxSearchPly][PickerListSlots];

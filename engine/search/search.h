@@ -103,11 +103,11 @@ struct Search {
     std::atomic<int32_t> stopRequested{0};
     int32_t pollCounter = 0;  // nodes since the last input poll
     InputHook input;
-    // In a parallel search the deeper full nodes mark the moves they search
-    // (search/busy_moves.h), and a helper leaves the moves another thread is
-    // on for later. Alone, a search does neither.
-    enum class Sharing : int32_t { Alone, MarksMoves, DefersBusyMoves };
-    Sharing sharing = Sharing::Alone;
+    // Set while helpers search beside it (and in the helpers): the deeper
+    // full nodes mark the moves they search and leave the moves another
+    // thread is on for later (search/busy_moves.h). Alone, a search does
+    // neither.
+    bool sharesMoves = false;
     // Kept from thinking line to thinking line, and between searches.
     Variation lastVariation;
 };

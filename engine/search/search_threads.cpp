@@ -171,11 +171,11 @@ void startHelpers(Search& main) {
         search.stopRequested = 0;
         search.pollCounter = 0;
         search.input = InputHook{publishNodes, &helper, nullptr};
-        search.sharing = Search::Sharing::DefersBusyMoves;
+        search.sharesMoves = true;
         ++helper.searchesAsked;
     }
     helpersRunning = count;
-    main.sharing = count != 0 ? Search::Sharing::DefersBusyMoves : Search::Sharing::Alone;
+    main.sharesMoves = count != 0;
     if (count != 0) pool.searchAsked.notify_all();
 }
 

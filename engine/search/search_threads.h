@@ -2,10 +2,11 @@
 // as it always has; with more than one thread wanted, helpers search the
 // same root at the same time, each on its own copy of the position with its
 // own history, killer and pawn tables (kept from search to search until a
-// new game, as the play thread keeps its own), sharing only the
-// transposition table: what one thread finds there, the others meet as
-// table hits. Half of the helpers search every iteration one ply deeper
-// than the others, so that they do not all walk the same tree. The play
+// new game, as the play thread keeps its own), sharing the transposition
+// table (what one thread finds there, the others meet as table hits) and
+// the marks of the moves being searched (search/busy_moves.h), so that the
+// threads spread over the moves of a node. Half of the helpers search every
+// iteration one ply deeper than the others. The play
 // thread alone polls input, keeps the time, prints and chooses the move. A
 // helper thread is made once and waits between searches; none searches
 // beyond the search that started it.
@@ -24,8 +25,8 @@ void setSearchThreads(int32_t count);
 int32_t searchThreads();
 
 // Starts the helpers on the root of the play thread's search (its position
-// and limits as they are now), and has that search mark the moves it
-// searches for them. Nothing with one thread.
+// and limits as they are now), and has that search share out the moves of
+// its deeper nodes with them. Nothing with one thread.
 void startHelpers(Search& main);
 
 // Stops the running helpers and waits until every one has ended; nothing

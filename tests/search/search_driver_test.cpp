@@ -450,6 +450,31 @@ TEST_F(SearchTest, SearchOnSeveralThreadsPlaysTheMainThreadsLegalMove) {
     EXPECT_EQ(text(found), "a1a8");
 }
 
+TEST_F(SearchTest, HelperThreadsServeSearchAfterSearchAndLeaveOneThreadAsItWas) {
+    // The helper threads stay from search to search while the thread count
+    // goes up and down; every search ends with a legal move and counts the
+    // nodes of the threads it ran on. A one-thread search afterwards (same
+    // position, empty tables) searches exactly the tree it searched before
+    // any helper ran: no helper's mark or setting is left in its way.
+    const char* fen = "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 0 13";
+    const auto searchOn = [&](int32_t threads) {
+        setGame(fen);
+        limits.depthLimit = 8;
+        setSearchThreads(threads);
+        Move found = EndOfList;
+        const std::string output = capturedOutput([&] { found = runThink(); });
+        setSearchThreads(1);
+        EXPECT_TRUE(isLegalMove(gamePosition, found)) << threads << " threads: " << text(found);
+        EXPECT_EQ(parseReport(output).searches, search.stats.nodeCount + helperNodeCount())
+            << threads << " threads";
+        return search.stats.nodeCount;
+    };
+    const int64_t alone = searchOn(1);
+    for (const int32_t threads : {4, 2, 3, 1, 4}) searchOn(threads);
+    EXPECT_EQ(searchOn(1), alone);
+    EXPECT_EQ(helperNodeCount(), 0);
+}
+
 TEST_F(SearchTest, HelpersSearchUntilTheyAreStopped) {
     setGame("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7");
     search.position = gamePosition;

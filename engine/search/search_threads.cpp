@@ -97,6 +97,9 @@ void searchRoot(Helper& helper) {
             }
         }
     }
+    // As the play thread does after each search: the counters of this
+    // search weigh more than those of the searches before it.
+    ageHistory();
     publishNodes(&helper);
 }
 

@@ -13,6 +13,7 @@
 #include "position/move_text.h"
 #include "search/alpha_beta.h"
 #include "search/move_picker.h"
+#include "search/root_search.h"
 #include "search/score_sort.h"
 #include "search/search.h"
 #include "search/search_threads.h"
@@ -20,12 +21,6 @@
 #include "search/transposition_table.h"
 
 namespace {
-
-struct RootMove {
-    Move move;
-    int32_t rootBias;  // book weight (book value / 4); 0 without a book
-    int32_t score;     // rootBias minus the child's score, last iteration
-};
 
 // A depth limit of N searches iterations 1 to N - 1, and always the first:
 // "sd 1" asks for the shallowest search, not for none (which would play the
@@ -38,42 +33,16 @@ inline int32_t elapsedMs(const Search& search) {
     return nowMs() - search.stats.searchStartMs;
 }
 
-// A root move (already made) that reached edge in its null-window test:
-// raises the edge step by step (E + |E| + 50) and searches up to it, the
-// child's bound of that test as the other end, until the score stays below.
-// Returns that score.
-int32_t searchAboveEdge(Search& search, int32_t bias, int32_t edge, int32_t childBound,
-                        int32_t depth) {
-    int32_t score;
-    do {
-        edge = edge + std::abs(edge) + 50;
-        score =
-            bias - alphaBeta(search, std::max(bias - edge, -SearchInfinity), childBound, depth, 1);
-    } while (!(score < edge));
-    return score;
-}
-
-// Searches the first root move around the previous score u: a null-window
-// test, then windows widened step by step in the direction it failed until
-// the score lands inside. Returns the move's score.
-int32_t searchFirstMove(Search& search, RootMove& first, int32_t u, int32_t depth) {
-    Position& position = search.position;
-    const int32_t bias = first.rootBias;
-    makeMove(position, first.move);
-    const int32_t childBound = alphaBeta(search, bias - u, bias - u + 1, depth, 1);
-    int32_t score = bias - childBound;
-    if (score >= u) {
-        score = searchAboveEdge(search, bias, u, childBound, depth);
-    } else {
-        int32_t edge = u - 1;
-        do {
-            edge = edge - std::abs(edge) - 50;
-            score = bias -
-                    alphaBeta(search, childBound, std::min(bias - edge, SearchInfinity), depth, 1);
-        } while (!(score > edge));
-    }
-    unmakeMove(position);
-    return search.stopRequested ? -SearchInfinity : score;
+// A root move that beats the best so far, before its search above the edge:
+// the "!!" line, once the search has run for more than 5 centiseconds.
+void announceBetterMove(Search& search, const RootMove& candidate, int32_t edge) {
+    const int32_t elapsedCs = elapsedMs(search) / 10;
+    if (elapsedCs <= 5) return;
+    char text[8];
+    formatMove(candidate.move, text);
+    std::printf("%3d  %6d  %5d %8lld %s !!\n", search.stats.iteration, edge, elapsedCs,
+                static_cast<long long>(searchNodeCount(search.stats)), text);
+    std::fflush(stdout);
 }
 
 void storeAtRoot(Search& search, Move move, int32_t score) {
@@ -216,29 +185,8 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
         for (int32_t i = 1; i < count; ++i) {
             stats.rootMoveIndex = i;
             RootMove& candidate = moves[i];
-            const int32_t bias = candidate.rootBias;
-            makeMove(position, candidate.move);
-            const int32_t childBound = alphaBeta(search, bias - (u + 1), bias - u, depth, 1);
-            int32_t score = bias - childBound;
-            if (search.stopRequested) {
-                unmakeMove(position);
-                score = -SearchInfinity;
-            } else if (score >= u + 1) {
-                // Better than the best so far: find out by how much.
-                int32_t elapsedCs = elapsedMs(search) / 10;
-                if (elapsedCs > 5) {
-                    char text[8];
-                    formatMove(candidate.move, text);
-                    std::printf("%3d  %6d  %5d %8lld %s !!\n", iteration, u + 1, elapsedCs,
-                                static_cast<long long>(searchNodeCount(stats)), text);
-                    std::fflush(stdout);
-                }
-                const int32_t widened = searchAboveEdge(search, bias, u + 1, childBound, depth);
-                unmakeMove(position);
-                if (!search.stopRequested) score = widened;
-            } else {
-                unmakeMove(position);
-            }
+            const int32_t score =
+                searchLaterRootMove(search, candidate, u, depth, announceBetterMove);
             candidate.score = score;
             if (search.stopRequested && score == -SearchInfinity) break;
             if (score > u) {

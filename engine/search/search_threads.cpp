@@ -18,6 +18,8 @@
 #include "position/setup.h"
 #include "search/alpha_beta.h"
 #include "search/move_picker.h"
+#include "search/root_search.h"
+#include "search/score_sort.h"
 
 namespace {
 
@@ -62,9 +64,9 @@ int32_t publishNodes(void* context) {
     return 0;
 }
 
-// Iterative deepening over the root moves, principal-variation style: the
-// best move so far with the full window, the others with a null window and
-// a full one when they beat it; the best moves to the front.
+// Iterative deepening over the root moves with the play thread's steps
+// (search/root_search.h), so that the windows of its nodes are mostly those
+// the play thread asks the table for; the best moves to the front.
 void searchRoot(Helper& helper) {
     const uint64_t game = gamesStarted.load(std::memory_order_acquire);
     if (helper.gameOfTables != game) {
@@ -72,30 +74,24 @@ void searchRoot(Helper& helper) {
         helper.gameOfTables = game;
     }
     Search& search = *helper.search;
-    Position& position = search.position;
-    Move moves[PickerListSlots];
-    const int32_t count = legalMoves(position, moves);
+    Move legal[PickerListSlots];
+    const int32_t count = legalMoves(search.position, legal);
+    RootMove moves[PickerListSlots];
+    for (int32_t i = 0; i < count; ++i) moves[i] = RootMove{legal[i], 0, 0};
     const int32_t deeper = helper.number % 2;
+    int32_t u = -30000;
     int32_t& iteration = search.stats.iteration;
-    for (iteration = 1 + deeper; iteration < IterationLimit && !search.stopRequested; ++iteration) {
+    for (iteration = 1 + deeper; iteration < IterationLimit && count != 0; ++iteration) {
         const int32_t depth = iteration * 4 - 4;
-        int32_t alpha = -SearchInfinity;
-        for (int32_t i = 0; i < count; ++i) {
-            makeMove(position, moves[i]);
-            int32_t score;
-            if (i == 0) {
-                score = -alphaBeta(search, -SearchInfinity, SearchInfinity, depth, 1);
-            } else {
-                score = -alphaBeta(search, -alpha - 1, -alpha, depth, 1);
-                if (score > alpha) score = -alphaBeta(search, -SearchInfinity, -alpha, depth, 1);
-            }
-            unmakeMove(position);
-            if (search.stopRequested) break;
-            if (score > alpha) {
-                alpha = score;
-                std::rotate(moves, moves + i, moves + i + 1);
-            }
+        moves[0].score = searchFirstMove(search, moves[0], u, depth);
+        if (search.stopRequested) break;
+        u = moves[0].score;
+        for (int32_t i = 1; i < count && !search.stopRequested; ++i) {
+            moves[i].score = searchLaterRootMove(search, moves[i], u, depth, nullptr);
+            u = std::max(u, moves[i].score);
         }
+        if (search.stopRequested) break;
+        sortByScore(moves, count);
     }
     // As the play thread does after each search: the counters of this
     // search weigh more than those of the searches before it.

@@ -155,7 +155,7 @@ SearchResult think(Search& search, const Position& game, const SearchLimits& lim
     if (count > 1) moves[1].score = -30000;
 
     search.timeAllotted = timeAllotment(limits);
-    startHelpers(search);
+    startHelpers(search, startIteration, u);
 
     bool endedByItself = false;  // time or depth limit, not a command
     int32_t& iteration = stats.iteration;

@@ -37,6 +37,10 @@ struct Helper {
     uint64_t searchesDone = 0;
     // The game count of its history and killer tables (see clearTables).
     uint64_t gameOfTables = 0;
+    // Where its search starts: the play thread's first iteration and the
+    // score it starts from.
+    int32_t firstIteration = 1;
+    int32_t startScore = -30000;
 };
 
 // The helpers made so far (only the first wantedThreads - 1 search) and
@@ -79,9 +83,10 @@ void searchRoot(Helper& helper) {
     RootMove moves[PickerListSlots];
     for (int32_t i = 0; i < count; ++i) moves[i] = RootMove{legal[i], 0, 0};
     const int32_t deeper = helper.number % 2;
-    int32_t u = -30000;
+    int32_t u = helper.startScore;
     int32_t& iteration = search.stats.iteration;
-    for (iteration = 1 + deeper; iteration < IterationLimit && count != 0; ++iteration) {
+    for (iteration = helper.firstIteration + deeper; iteration < IterationLimit && count != 0;
+         ++iteration) {
         const int32_t depth = iteration * 4 - 4;
         moves[0].score = searchFirstMove(search, moves[0], u, depth);
         if (search.stopRequested) break;
@@ -152,7 +157,7 @@ int32_t searchThreads() {
     return wantedThreads;
 }
 
-void startHelpers(Search& main) {
+void startHelpers(Search& main, int32_t firstIteration, int32_t startScore) {
     stopHelpers();
     const auto wanted = static_cast<size_t>(wantedThreads - 1);
     size_t count = 0;
@@ -171,6 +176,8 @@ void startHelpers(Search& main) {
         search.pollCounter = 0;
         search.input = InputHook{publishNodes, &helper, nullptr};
         search.sharesMoves = true;
+        helper.firstIteration = firstIteration;
+        helper.startScore = startScore;
         ++helper.searchesAsked;
     }
     helpersRunning = count;

@@ -25,9 +25,11 @@ void setSearchThreads(int32_t count);
 int32_t searchThreads();
 
 // Starts the helpers on the root of the play thread's search (its position
-// and limits as they are now), and has that search share out the moves of
-// its deeper nodes with them. Nothing with one thread.
-void startHelpers(Search& main);
+// and limits as they are now), at the iteration and from the score the play
+// thread starts with (a search that takes up a table hint starts deep), and
+// has that search share out the moves of its deeper nodes with them.
+// Nothing with one thread.
+void startHelpers(Search& main, int32_t firstIteration = 1, int32_t startScore = -30000);
 
 // Stops the running helpers and waits until every one has ended; nothing
 // when none runs. Their node counts stay readable until the next start.

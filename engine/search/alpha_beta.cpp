@@ -30,7 +30,7 @@ constexpr int32_t TablebaseDepth = 48;
 
 // The full node's tablebase step: a position the tables know is scored
 // from them, stored in the table as exact, and counted in the report.
-bool tablebaseScore(Search& search, int32_t ply, Move bestMove, int32_t& score) {
+inline bool tablebaseScore(Search& search, int32_t ply, Move bestMove, int32_t& score) {
     const Position& position = search.position;
     const TablebaseProbe probe = tbProbe(position, ply);
     if (!probe.probed) return false;
@@ -63,7 +63,13 @@ bool nullMoveAllowed(const Position& position, int32_t depth) {
     return depth <= 96;
 }
 
-int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
+namespace {
+
+// The node search, in two forms: alone (SharesMoves false, the search of one
+// thread, with no step of the parallel search in its way) and sharing the
+// moves of its deeper nodes with the other threads of a parallel search.
+template <bool SharesMoves>
+int32_t searchNode(Search& search, int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
     if (search.stopRequested) return 0;
     Position& position = search.position;
     const Colour us = position.sideToMove;
@@ -179,7 +185,8 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
                  entryScore >= beta) &&
                 ext <= -OnePly && nullMoveAllowed(position, depth)) {
                 makeNullMove(position);
-                int32_t score = -alphaBeta(search, -beta, -beta + 1, depth + ext - 12, ply + 1);
+                int32_t score =
+                    -searchNode<SharesMoves>(search, -beta, -beta + 1, depth + ext - 12, ply + 1);
                 unmakeNullMove(position);
                 if (score >= beta) {
                     if (!search.stopRequested) {
@@ -201,16 +208,17 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
     bool havePrincipalMove = false;
     const ChildKeyGuess childKey(position);
     // Searches one move; true on a cutoff.
-    const auto searchMove = [&](Move move) {
+    // Inlined at both uses: a call here would cost every node of the search.
+    const auto searchMove = [&](Move move) __attribute__((always_inline)) {
         ttPrefetch(them, childKey.after(position, move));
         makeMove(position, move);
         int32_t score;
         if (!havePrincipalMove) {
-            score = -alphaBeta(search, -beta, -alpha, childDepth, ply + 1);
+            score = -searchNode<SharesMoves>(search, -beta, -alpha, childDepth, ply + 1);
         } else {
-            score = -alphaBeta(search, -alpha - 1, -alpha, childDepth, ply + 1);
+            score = -searchNode<SharesMoves>(search, -alpha - 1, -alpha, childDepth, ply + 1);
             if (score > alpha && score < beta) {
-                score = -alphaBeta(search, -beta, -alpha, childDepth, ply + 1);
+                score = -searchNode<SharesMoves>(search, -beta, -alpha, childDepth, ply + 1);
             } else if (score >= beta) {
                 unmakeMove(position);
                 bestScore = score;
@@ -230,7 +238,7 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         return bestScore >= beta;
     };
     Move move;
-    if (!search.sharesMoves || depth < BusyMoveDepth || inCheck || ply > QuiescencePlyLimit) {
+    if (!SharesMoves || depth < BusyMoveDepth || inCheck || ply > QuiescencePlyLimit) {
         while (nextMove(picker, position, ply, move)) {
             if (searchMove(move)) break;
         }
@@ -268,4 +276,11 @@ int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, in
         return bestScore;
     }
     return inCheck ? matedScore(ply) : drawScore(search.limits);
+}
+
+}  // namespace
+
+int32_t alphaBeta(Search& search, int32_t alpha, int32_t beta, int32_t depth, int32_t ply) {
+    return search.sharesMoves ? searchNode<true>(search, alpha, beta, depth, ply)
+                              : searchNode<false>(search, alpha, beta, depth, ply);
 }

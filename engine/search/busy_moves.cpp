@@ -1,4 +1,4 @@
-// The table of moves being searched and the helpers' lists of moves left
+// The table of moves being searched and each thread's list of moves left
 // for later.
 #include "search/busy_moves.h"
 

@@ -1,8 +1,6 @@
 // The relayo program against the fake engine over pipes: the start-up
 // dialogue and its waits, start failures, extra options, the option list,
 // the log file, priorities, help, and the quit and shutdown order.
-#include "relayo_session.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +16,7 @@
 
 #include "platform/nice_values.h"
 #include "platform/priority.h"
+#include "relayo_session.h"
 
 namespace {
 
@@ -311,7 +310,17 @@ TEST_F(LogSessionTest, LogfileSetLaterWritesWhatCameBeforeAndFalseStopsIt) {
     EXPECT_NE(logText().find("option name Logfile type check default true\r\n"), std::string::npos);
 }
 
-class PrioritySessionTest : public RelayoSessionTest {};
+// The figures below are the nice values of a suite run at the normal
+// priority: run under "nice", the suite skips these cases.
+class PrioritySessionTest : public RelayoSessionTest {
+  protected:
+    void SetUp() override {
+        RelayoSessionTest::SetUp();
+        errno = 0;
+        const int own = getpriority(PRIO_PROCESS, 0);
+        if (own != 0 && errno == 0) GTEST_SKIP() << "the tests run at nice " << own << ", not 0";
+    }
+};
 
 TEST_F(PrioritySessionTest, TheEngineFollowsTheAdaptersPriority) {
     struct Case {

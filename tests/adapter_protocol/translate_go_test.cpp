@@ -158,10 +158,12 @@ TEST_F(TranslateGoTest, AnalysisTakesMovesBackWithUndo) {
     EXPECT_EQ(s().expect("bestmove"), "bestmove a7a6");
     EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"exit"}));
 
-    // One move forward: leaving analysis left the engine in force mode.
+    // One move forward: leaving analysis left the engine in force mode. The
+    // stop waits for the engine's variation (the adapter's own first "info
+    // depth 1" comes before it), whose first move then answers.
     s().send("position startpos moves e2e4 e7e5");
     s().send("go infinite");
-    s().expect("info depth 1");
+    s().expect("info depth 1 score");
     EXPECT_EQ(s().engineCommandsSinceMark(), (Lines{"e7e5", "analyze"}));
     s().send("stop");
     EXPECT_EQ(s().expect("bestmove"), "bestmove g1f3");

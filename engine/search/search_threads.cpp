@@ -35,7 +35,8 @@ struct Helper {
     // every start) and the last one it has finished.
     uint64_t searchesAsked = 0;
     uint64_t searchesDone = 0;
-    // The game count of its history and killer tables (see clearTables).
+    // The game count of its history and killer tables (see
+    // clearTablesOfEveryThread).
     uint64_t gameOfTables = 0;
     // Where its search starts: the play thread's first iteration and the
     // score it starts from.
@@ -43,11 +44,12 @@ struct Helper {
     int32_t startScore = -30000;
 };
 
-// The helpers made so far (only the first wantedThreads - 1 search) and
-// what they wait on. Never destroyed: helper threads still wait on it when
-// the program ends.
+// The helpers made so far (only the first wantedThreads - 1 search), what
+// they wait on, and the play thread's search they search beside. Never
+// destroyed: helper threads still wait on it when the program ends.
 struct Pool {
     std::vector<Helper*> helpers;
+    Search* main = nullptr;
     std::mutex mutex;
     std::condition_variable searchAsked;
     std::condition_variable searchDone;
@@ -181,8 +183,10 @@ void startHelpers(Search& main, int32_t firstIteration, int32_t startScore) {
         ++helper.searchesAsked;
     }
     helpersRunning = count;
-    main.sharesMoves = count != 0;
-    if (count != 0) pool.searchAsked.notify_all();
+    if (count == 0) return;
+    pool.main = &main;
+    main.sharesMoves = true;
+    pool.searchAsked.notify_all();
 }
 
 void stopHelpers() {
@@ -196,6 +200,7 @@ void stopHelpers() {
             [](const Helper* helper) { return helper->searchesDone == helper->searchesAsked; });
     });
     helpersRunning = 0;
+    pool.main->sharesMoves = false;
 }
 
 int64_t helperNodeCount() {

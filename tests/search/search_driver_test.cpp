@@ -467,6 +467,7 @@ TEST_F(SearchTest, HelperThreadsServeSearchAfterSearchAndLeaveOneThreadAsItWas) 
         EXPECT_TRUE(isLegalMove(gamePosition, found)) << threads << " threads: " << text(found);
         EXPECT_EQ(parseReport(output).searches, search.stats.nodeCount + helperNodeCount())
             << threads << " threads";
+        EXPECT_FALSE(search.sharesMoves) << "still sharing moves after " << threads << " threads";
         return search.stats.nodeCount;
     };
     const int64_t alone = searchOn(1);

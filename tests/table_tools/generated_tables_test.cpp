@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "build_kind.h"
 #include "child_process.h"
 #include "emd_reader.h"
 #include "engine_decoder_reading.h"
@@ -25,12 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using referee::Board;
-
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
 
 std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "build_kind.h"
 #include "child_process.h"
 #include "engine_board.h"
 #include "mate_search.h"
@@ -30,12 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using referee::Board;
-
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
 
 struct RunResult {
     int status = -1;

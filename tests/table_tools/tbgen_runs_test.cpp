@@ -12,18 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "build_kind.h"
 #include "child_process.h"
 #include "emd_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
 
 struct TbgenRun {
     int status = -1;

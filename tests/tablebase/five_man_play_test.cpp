@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "build_kind.h"
 #include "child_process.h"
 #include "platform/clock.h"
 #include "position/attack_tables.h"
@@ -26,12 +27,6 @@
 #include "tablebase/registry.h"
 
 namespace {
-
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
 
 constexpr int AnswerMs = 120000;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "build_kind.h"
 #include "child_process.h"
 #include "retrograde.h"
 #include "table_directory.h"
@@ -61,12 +62,6 @@ GeneratedTables& tables() {
 
 // Generating and compressing tables is many times slower in the sanitizer
 // build; the decoder's own tests cover it there.
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-
 TEST(GeneratedTableProbes, PlainAndCompressedFormsReadAlike) {
     if (Sanitized) GTEST_SKIP() << "generated tables are tested in the Release build";
     GeneratedTables& generated = tables();

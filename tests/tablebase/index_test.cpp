@@ -9,15 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "build_kind.h"
 #include "tablebase/tb_index.h"
 
 namespace {
-
-#ifdef SANITIZED_BUILD
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
 
 int32_t squareOf(const char* name) {
     return (name[1] - '1') * 8 + (name[0] - 'a');
